@@ -1,0 +1,198 @@
+#include "fakedevice_p.h"
+
+#include <Vorlix/private/fakehw/fakeconversions_p.h>
+
+namespace Vorlix::Backends::Fake
+{
+namespace
+{
+using Change = QMap<QString, int>;
+// Vorlix::GenericInterface::PropertyChange, kept numeric so the backend needs no frontend.
+constexpr int PropertyModified = 0;
+constexpr int PropertyAdded = 1;
+constexpr int PropertyRemoved = 2;
+
+QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
+{
+    // Only simplified and split: empty parts and blanks after commas are kept on purpose,
+    // so a mistyped list in a machine file visibly offers nothing.
+    QStringList list = Convert::toList(properties.value(QStringLiteral("interfaces")), true);
+    list.append(QStringLiteral("GenericInterface"));
+    return list;
+}
+}
+
+FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &propertyMap)
+    : udi(udi)
+    , propertyMap(propertyMap)
+    , interfaceList(deriveInterfaceList(propertyMap))
+{
+}
+
+FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
+    : d(new Private(udi, propertyMap))
+{
+    relaySignals();
+}
+
+FakeDevice::FakeDevice(const FakeDevice &other)
+    : Vorlix::Ifaces::Device(nullptr)
+    , d(other.d)
+{
+    relaySignals();
+}
+
+FakeDevice::~FakeDevice() = default;
+
+void FakeDevice::relaySignals()
+{
+    qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
+    connect(d.data(), SIGNAL(propertyChanged(QMap<QString,int>)), this,
+            SIGNAL(propertyChanged(QMap<QString,int>)));
+    connect(d.data(), SIGNAL(conditionRaised(QString,QString)), this,
+            SIGNAL(conditionRaised(QString,QString)));
+}
+
+QString FakeDevice::udi() const
+{
+    return d->udi;
+}
+
+QString FakeDevice::parentUdi() const
+{
+    return Convert::toText(property(QStringLiteral("parent")));
+}
+
+QString FakeDevice::vendor() const
+{
+    return Convert::toText(property(QStringLiteral("vendor")));
+}
+
+QString FakeDevice::product() const
+{
+    return Convert::toText(property(QStringLiteral("name")));
+}
+
+QString FakeDevice::icon() const
+{
+    using Type = Vorlix::DeviceInterface::Type;
+    if (parentUdi().isEmpty()) {
+        return QStringLiteral("system");
+    }
+    static const std::pair<Type, const char *> icons[] = {
+        {Vorlix::DeviceInterface::OpticalDrive, "cdrom-unmount"},
+        {Vorlix::DeviceInterface::PortableMediaPlayer, "ipod-unmount"},
+        {Vorlix::DeviceInterface::Camera, "camera-unmount"},
+        {Vorlix::DeviceInterface::Processor, "cpu"},
+        {Vorlix::DeviceInterface::StorageDrive, "hdd-unmount"},
+        {Vorlix::DeviceInterface::Block, "blockdevice"},
+    };
+    for (const auto &entry : icons) {
+        if (queryDeviceInterface(entry.first)) {
+            return QLatin1String(entry.second);
+        }
+    }
+    return QStringLiteral("hwinfo");
+}
+
+QStringList FakeDevice::emblems() const
+{
+    if (!queryDeviceInterface(Vorlix::DeviceInterface::StorageAccess)) {
+        return QStringList();
+    }
+    return {Convert::toBool(property(QStringLiteral("isMounted")))
+                ? QStringLiteral("emblem-mounted")
+                : QStringLiteral("emblem-unmounted")};
+}
+
+QString FakeDevice::description() const
+{
+    return product();
+}
+
+bool FakeDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const
+{
+    return d->interfaceList.contains(Vorlix::DeviceInterface::typeToString(type));
+}
+
+QVariant FakeDevice::property(const QString &key) const
+{
+    return d->propertyMap.value(key);
+}
+
+QMap<QString, QVariant> FakeDevice::allProperties() const
+{
+    return d->propertyMap;
+}
+
+bool FakeDevice::propertyExists(const QString &key) const
+{
+    return d->propertyMap.contains(key);
+}
+
+bool FakeDevice::setProperty(const QString &key, const QVariant &value)
+{
+    if (d->broken) {
+        return false;
+    }
+    const bool existed = d->propertyMap.contains(key);
+    d->propertyMap.insert(key, value);
+    Q_EMIT d->propertyChanged(Change{{key, existed ? PropertyModified : PropertyAdded}});
+    return true;
+}
+
+bool FakeDevice::removeProperty(const QString &key)
+{
+    if (d->broken || !d->propertyMap.contains(key)) {
+        return false;
+    }
+    d->propertyMap.remove(key);
+    Q_EMIT d->propertyChanged(Change{{key, PropertyRemoved}});
+    return true;
+}
+
+bool FakeDevice::lock(const QString &reason)
+{
+    if (d->broken || d->locked) {
+        return false;
+    }
+    d->locked = true;
+    d->lockReason = reason;
+    return true;
+}
+
+bool FakeDevice::unlock()
+{
+    if (d->broken || !d->locked) {
+        return false;
+    }
+    d->locked = false;
+    d->lockReason.clear();
+    return true;
+}
+
+bool FakeDevice::isLocked() const
+{
+    return d->locked;
+}
+
+QString FakeDevice::lockReason() const
+{
+    return d->lockReason;
+}
+
+void FakeDevice::setBroken(bool broken)
+{
+    d->broken = broken;
+}
+
+bool FakeDevice::isBroken()
+{
+    return d->broken;
+}
+
+void FakeDevice::raiseCondition(const QString &condition, const QString &reason)
+{
+    Q_EMIT d->conditionRaised(condition, reason);
+}
+}

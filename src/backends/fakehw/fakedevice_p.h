@@ -1,0 +1,44 @@
+#ifndef VORLIX_FAKEDEVICE_P_H
+#define VORLIX_FAKEDEVICE_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Vorlix public API. It may change from version to
+// version without notice, or even be removed.
+//
+
+#include "fakedevice.h"
+
+#include <QStringList>
+
+namespace Vorlix
+{
+namespace Backends
+{
+namespace Fake
+{
+/// The state all copies of one fake device share; its signals reach every copy.
+class FakeDevice::Private : public QObject
+{
+    Q_OBJECT
+public:
+    Private(const QString &udi, const QMap<QString, QVariant> &propertyMap);
+
+    QString udi;
+    QMap<QString, QVariant> propertyMap;
+    QStringList interfaceList;
+    bool locked = false;
+    QString lockReason;
+    bool broken = false;
+
+Q_SIGNALS:
+    void propertyChanged(const QMap<QString, int> &changes);
+    void conditionRaised(const QString &condition, const QString &reason);
+};
+}
+}
+}
+
+#endif

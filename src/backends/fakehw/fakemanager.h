@@ -1,0 +1,68 @@
+#ifndef VORLIX_FAKEMANAGER_H
+#define VORLIX_FAKEMANAGER_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Vorlix public API. It is installed so that tests of
+// applications can plug and unplug fake devices; it may change without notice.
+//
+
+#include <Vorlix/private/ifaces/devicemanager.h>
+
+#include <QScopedPointer>
+
+class QDomElement;
+
+/// The UDI prefix of the fake backend: every UDI in a machine file starts with it.
+#define VORLIX_FAKE_UDI_PREFIX "/org/vorlix/fakehw"
+
+namespace Vorlix
+{
+namespace Backends
+{
+namespace Fake
+{
+class FakeDevice;
+
+/**
+ * The fake hardware backend: devices read from an XML machine file. plug() and
+ * unplug() simulate hotplug; reach this thread's manager with threadManager().
+ */
+class VORLIX_EXPORT FakeManager : public Vorlix::Ifaces::DeviceManager
+{
+    Q_OBJECT
+public:
+    FakeManager(QObject *parent, const QString &xmlFile);
+    ~FakeManager() override;
+
+    /// The fake manager of the calling thread's registry, or null without VORLIX_FAKEHW.
+    static FakeManager *threadManager();
+
+    QString udiPrefix() const override;
+    QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const override;
+    QStringList allDevices() override;
+    QStringList devicesFromQuery(const QString &parentUdi,
+                                 Vorlix::DeviceInterface::Type type) override;
+    QObject *createDevice(const QString &udi) override;
+
+public Q_SLOTS:
+    /// Brings back a device unplugged before, with the properties it had then.
+    void plug(const QString &udi);
+    /// Removes a loaded device; its properties are kept for plug().
+    void unplug(const QString &udi);
+
+private Q_SLOTS:
+    void parseMachineFile();
+    Vorlix::Backends::Fake::FakeDevice *parseDeviceElement(const QDomElement &element);
+
+private:
+    class Private;
+    QScopedPointer<Private> d;
+};
+}
+}
+}
+
+#endif

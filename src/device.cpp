@@ -1,0 +1,221 @@
+#include <Vorlix/device.h>
+#include <Vorlix/private/device_p.h>
+#include <Vorlix/private/devicemanager_p.h>
+#include <Vorlix/private/ifaces/device.h>
+#include <Vorlix/private/deviceinterface_p.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <utility>
+
+namespace Vorlix
+{
+// --- DevicePrivate -----------------------------------------------------------
+
+DevicePrivate::DevicePrivate(const QString &udi)
+    : QObject(nullptr)
+    , m_udi(udi)
+{
+}
+
+DevicePrivate::~DevicePrivate()
+{
+    setBackendObject(nullptr);
+}
+
+void DevicePrivate::setBackendObject(QObject *object)
+{
+    if (QObject *old = m_backendObject.data()) {
+        disconnect(old, nullptr, this, nullptr);
+        delete old;
+    }
+    m_backendObject = object;
+    if (object) {
+        connect(object, &QObject::destroyed, this, &DevicePrivate::_k_destroyed);
+    }
+    if (clearInterfaces() && !ref.deref()) {
+        // The cache held the last reference. Deferred, so a caller still inside a
+        // method of an interface or of this record is not left on a deleted object.
+        deleteLater();
+    }
+}
+
+bool DevicePrivate::clearInterfaces()
+{
+    if (m_interfaces.isEmpty()) {
+        return false;
+    }
+    // Deleting an interface may run arbitrary code (its backend object's destructor);
+    // take the cache first so nothing sees it half torn down.
+    const QMap<DeviceInterface::Type, QPointer<DeviceInterface>> interfaces =
+        std::exchange(m_interfaces, {});
+    for (const QPointer<DeviceInterface> &iface : interfaces) {
+        delete iface.data();
+    }
+    return true;
+}
+
+DeviceInterface *DevicePrivate::interface(DeviceInterface::Type type) const
+{
+    return m_interfaces.value(type).data();
+}
+
+void DevicePrivate::setInterface(DeviceInterface::Type type, DeviceInterface *object)
+{
+    if (m_interfaces.isEmpty()) {
+        ref.ref();
+    }
+    m_interfaces.insert(type, object);
+    object->d_func()->setDevicePrivate(this);
+}
+
+void DevicePrivate::detachForShutdown()
+{
+    if (QObject *old = m_backendObject.data()) {
+        disconnect(old, nullptr, this, nullptr);
+        delete old;
+    }
+    m_backendObject = nullptr;
+    if (clearInterfaces()) {
+        ref.deref();
+    }
+    if (ref.loadRelaxed() == 0) {
+        delete this;
+        return;
+    }
+    // Handles elsewhere keep the record; it no longer belongs to the ending thread.
+    moveToThread(nullptr);
+}
+
+bool DevicePrivate::event(QEvent *event)
+{
+    // A handle may have taken the record while its deferred deletion was pending; the
+    // deletion is then given up, and the last handle deletes the record as usual.
+    if (event->type() == QEvent::DeferredDelete && ref.loadRelaxed() > 0) {
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void DevicePrivate::_k_destroyed(QObject *object)
+{
+    Q_UNUSED(object)
+    // The weak pointer is already cleared, so nothing is deleted twice; the cached
+    // interfaces go with the backend device.
+    setBackendObject(nullptr);
+}
+
+QObject *DevicePrivate::backendObjectOf(const Device &device)
+{
+    return device.d->backendObject();
+}
+
+// --- Device --------------------------------------------------------------------
+
+Device::Device(const QString &udi)
+    : d(DeviceManagerPrivate::instance()->findRegisteredDevice(udi))
+{
+}
+
+Device::Device(const Device &device) = default;
+Device::~Device() = default;
+
+Device &Device::operator=(const Device &device)
+{
+    d = device.d;
+    return *this;
+}
+
+namespace
+{
+template<typename R, typename Op>
+R ask(const DevicePrivate *d, R fallback, Op op)
+{
+    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    return backend ? op(backend) : fallback;
+}
+}
+
+bool Device::isValid() const
+{
+    return d->backendObject() != nullptr;
+}
+
+QString Device::udi() const
+{
+    return d->udi();
+}
+
+QString Device::parentUdi() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->parentUdi(); });
+}
+
+Device Device::parent() const
+{
+    return Device(parentUdi());
+}
+
+QString Device::vendor() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->vendor(); });
+}
+
+QString Device::product() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->product(); });
+}
+
+QString Device::icon() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->icon(); });
+}
+
+QStringList Device::emblems() const
+{
+    return ask(d.data(), QStringList(), [](Ifaces::Device *b) { return b->emblems(); });
+}
+
+QString Device::displayName() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->displayName(); });
+}
+
+QString Device::description() const
+{
+    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->description(); });
+}
+
+bool Device::isDeviceInterface(const DeviceInterface::Type &type) const
+{
+    return ask(d.data(), false, [&type](Ifaces::Device *b) { return b->queryDeviceInterface(type); });
+}
+
+DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type)
+{
+    return const_cast<DeviceInterface *>(std::as_const(*this).asDeviceInterface(type));
+}
+
+const DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type) const
+{
+    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    if (!backend) {
+        return nullptr;
+    }
+    if (DeviceInterface *cached = d->interface(type)) {
+        return cached;
+    }
+    QObject *backendInterface = backend->createDeviceInterface(type);
+    if (!backendInterface) {
+        return nullptr;
+    }
+    // When no frontend takes it, the object stays with its owner in the backend.
+    DeviceInterface *iface = DevicePrivate::createFrontend(type, backendInterface);
+    if (!iface) {
+        return nullptr;
+    }
+    d->setInterface(type, iface);
+    return iface;
+}
+}

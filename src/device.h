@@ -1,0 +1,88 @@
+#ifndef VORLIX_DEVICE_H
+#define VORLIX_DEVICE_H
+
+#include <Vorlix/deviceinterface.h>
+#include <Vorlix/vorlix_export.h>
+
+#include <QExplicitlySharedDataPointer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Vorlix
+{
+class DevicePrivate;
+class Predicate;
+
+/**
+ * A handle on one device, named by its UDI. All handles on one UDI in one thread
+ * share one record; a handle stays usable after its device is removed (it turns
+ * invalid, and valid again if the device comes back).
+ *
+ * Handles are values and may be copied to other threads, but their properties and
+ * interfaces are to be used in the thread that created them.
+ */
+class VORLIX_EXPORT Device
+{
+public:
+    /// All devices of every backend, backends in load order.
+    static QList<Device> allDevices();
+    /// Devices offering @p type; only the children of @p parentUdi when it is not empty.
+    static QList<Device> listFromType(const DeviceInterface::Type &type,
+                                      const QString &parentUdi = QString());
+    /// Devices that @p predicate matches. An invalid predicate lists every device.
+    static QList<Device> listFromQuery(const Predicate &predicate,
+                                       const QString &parentUdi = QString());
+    /// Devices that the predicate text matches; empty when the text does not parse.
+    static QList<Device> listFromQuery(const QString &predicate,
+                                       const QString &parentUdi = QString());
+    /// The device whose storage access is mounted at the longest mount point holding @p path.
+    static Device storageAccessFromPath(const QString &path);
+
+    explicit Device(const QString &udi = QString());
+    Device(const Device &device);
+    ~Device();
+    Device &operator=(const Device &device);
+
+    bool isValid() const;
+    QString udi() const;
+    QString parentUdi() const;
+    Device parent() const;
+    QString vendor() const;
+    QString product() const;
+    QString icon() const;
+    QStringList emblems() const;
+    QString displayName() const;
+    QString description() const;
+
+    bool isDeviceInterface(const DeviceInterface::Type &type) const;
+    /// The interface of @p type, owned by the device record; null when the device lacks it.
+    DeviceInterface *asDeviceInterface(const DeviceInterface::Type &type);
+    const DeviceInterface *asDeviceInterface(const DeviceInterface::Type &type) const;
+
+    /// The interface as its class (for instance as<Vorlix::Battery>()), or null.
+    template<class DevIface>
+    DevIface *as()
+    {
+        return qobject_cast<DevIface *>(asDeviceInterface(DevIface::deviceInterfaceType()));
+    }
+    template<class DevIface>
+    const DevIface *as() const
+    {
+        return qobject_cast<const DevIface *>(asDeviceInterface(DevIface::deviceInterfaceType()));
+    }
+
+    template<class DevIface>
+    bool is() const
+    {
+        return isDeviceInterface(DevIface::deviceInterfaceType());
+    }
+
+private:
+    QExplicitlySharedDataPointer<DevicePrivate> d;
+    friend class DeviceManagerPrivate;
+    friend class DevicePrivate;
+};
+}
+
+#endif

@@ -1,0 +1,141 @@
+#include <Vorlix/private/device_p.h>
+#include <Vorlix/private/devicemanager_p.h>
+#include <Vorlix/private/ifaces/device.h>
+#include <Vorlix/private/ifaces/devicemanager.h>
+
+#include <QThreadStorage>
+
+namespace Vorlix
+{
+namespace
+{
+// QThreadStorage deletes a thread's registry when the thread ends; the holder itself
+// is created on first use and destroyed at exit.
+Q_GLOBAL_STATIC(QThreadStorage<DeviceManagerPrivate *>, registries)
+}
+
+DeviceNotifier *DeviceNotifier::instance()
+{
+    return DeviceManagerPrivate::instance();
+}
+
+DeviceManagerPrivate *DeviceManagerPrivate::instance()
+{
+    QThreadStorage<DeviceManagerPrivate *> *storage = registries();
+    if (!storage->hasLocalData()) {
+        storage->setLocalData(new DeviceManagerPrivate);
+    }
+    return storage->localData();
+}
+
+DeviceManagerPrivate::DeviceManagerPrivate()
+    : m_nullDevice(new DevicePrivate(QString()))
+{
+    loadBackends();
+    const QList<QObject *> backends = managerBackends();
+    for (QObject *backend : backends) {
+        connect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
+        connect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
+    }
+}
+
+DeviceManagerPrivate::~DeviceManagerPrivate()
+{
+    const QList<QObject *> backends = managerBackends();
+    for (QObject *backend : backends) {
+        disconnect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
+        disconnect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
+    }
+
+    // Records still registered are held by handles that outlive this thread, or only by
+    // their own cached interfaces. Either way the backend side goes now (the backends are
+    // deleted below); a record no handle holds is deleted here, since no event loop is
+    // left to run a deferred deletion.
+    const QList<QPointer<DevicePrivate>> records = m_devicesMap.values();
+    for (const QPointer<DevicePrivate> &record : records) {
+        if (record) {
+            disconnect(record, &QObject::destroyed, this, nullptr);
+            record->detachForShutdown();
+        }
+    }
+    m_devicesMap.clear();
+    m_reverseMap.clear();
+    m_nullDevice.reset();
+    // ~ManagerBasePrivate deletes the backends.
+}
+
+DevicePrivate *DeviceManagerPrivate::liveRecord(const QString &udi) const
+{
+    return m_devicesMap.value(udi).data();
+}
+
+DevicePrivate *DeviceManagerPrivate::findRegisteredDevice(const QString &udi)
+{
+    if (udi.isEmpty()) {
+        return m_nullDevice.data();
+    }
+    if (DevicePrivate *record = liveRecord(udi)) {
+        return record;
+    }
+    // No entry, or one whose record was destroyed in another thread and whose removal is
+    // still queued: a new record takes the UDI (see _k_destroyed).
+    DevicePrivate *record = new DevicePrivate(udi);
+    record->setBackendObject(createBackendObject(udi));
+    m_devicesMap.insert(udi, record);
+    m_reverseMap.insert(record, udi);
+    connect(record, &QObject::destroyed, this, &DeviceManagerPrivate::_k_destroyed);
+    return record;
+}
+
+QObject *DeviceManagerPrivate::createBackendObject(const QString &udi)
+{
+    const QList<QObject *> backends = managerBackends();
+    for (QObject *backendObject : backends) {
+        auto *backend = qobject_cast<Ifaces::DeviceManager *>(backendObject);
+        if (!backend || !udi.startsWith(backend->udiPrefix())) {
+            continue;
+        }
+        QObject *object = backend->createDevice(udi);
+        if (object && !qobject_cast<Ifaces::Device *>(object)) {
+            delete object;
+            return nullptr;
+        }
+        return object;
+    }
+    return nullptr;
+}
+
+void DeviceManagerPrivate::_k_deviceAdded(const QString &udi)
+{
+    if (DevicePrivate *record = liveRecord(udi)) {
+        if (!record->backendObject()) {
+            record->setBackendObject(createBackendObject(udi));
+        }
+    }
+    Q_EMIT deviceAdded(udi);
+}
+
+void DeviceManagerPrivate::_k_deviceRemoved(const QString &udi)
+{
+    if (DevicePrivate *record = liveRecord(udi)) {
+        record->setBackendObject(nullptr);
+    }
+    Q_EMIT deviceRemoved(udi);
+}
+
+void DeviceManagerPrivate::_k_destroyed(QObject *object)
+{
+    const auto it = m_reverseMap.constFind(object);
+    if (it == m_reverseMap.constEnd()) {
+        return;
+    }
+    const QString udi = it.value();
+    // When a record dies in another thread this arrives late; by then a newer record may
+    // hold the UDI, possibly even at the same address. Its entries are live and stay.
+    if (liveRecord(udi)) {
+        return;
+    }
+    m_reverseMap.erase(it);
+    m_devicesMap.remove(udi);
+}
+}

@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/deviceinterface.h>
+
+Vorlix::Ifaces::DeviceInterface::~DeviceInterface() = default;
