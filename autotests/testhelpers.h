@@ -2,14 +2,19 @@
 #define VORLIX_TESTHELPERS_H
 
 #include <QString>
-#include <QThread>
 
+#include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 // Every thread gets its own registry, which reads VORLIX_FAKEHW when it is created:
 // running a test body in a fresh thread gives it a fresh machine.
+//
+// Test threads are std::threads, not QThreads: ThreadSanitizer sees pthread_join, but not the
+// futex-based wait inside the uninstrumented QThread::wait. Qt adopts such a thread on its first
+// use of the library and still ends the thread's registry when the thread exits.
 
 inline QString testData(const char *name)
 {
@@ -19,14 +24,6 @@ inline QString testData(const char *name)
 inline void setMachine(const QString &path)
 {
     qputenv("VORLIX_FAKEHW", path.toLocal8Bit());
-}
-
-template<typename F>
-void runInFreshThread(F &&body)
-{
-    std::unique_ptr<QThread> thread(QThread::create(std::forward<F>(body)));
-    thread->start();
-    thread->wait();
 }
 
 // A counting semaphore on std primitives: ThreadSanitizer sees through these, while Qt's own
@@ -48,11 +45,66 @@ public:
         m_condition.wait(lock, [this] { return m_count > 0; });
         --m_count;
     }
+    bool tryAcquire(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_condition.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [this] { return m_count > 0; })) {
+            return false;
+        }
+        --m_count;
+        return true;
+    }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_condition;
     int m_count = 0;
 };
+
+// A thread that starts at construction. wait() is true once the thread has ended, its
+// thread-local registry included; the destructor waits without a limit.
+class TestThread
+{
+public:
+    template<typename F>
+    explicit TestThread(F &&body)
+        : m_thread([this, body = std::forward<F>(body)]() mutable {
+            body();
+            m_returned.release();
+        })
+    {
+    }
+    ~TestThread()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    TestThread(const TestThread &) = delete;
+    TestThread &operator=(const TestThread &) = delete;
+
+    bool wait(int timeoutMs)
+    {
+        if (!m_thread.joinable()) {
+            return true;
+        }
+        if (!m_returned.tryAcquire(timeoutMs)) {
+            return false;
+        }
+        m_thread.join(); // thread-local destructors run before this returns
+        return true;
+    }
+
+private:
+    Semaphore m_returned; // constructed before the thread starts
+    std::thread m_thread;
+};
+
+template<typename F>
+void runInFreshThread(F &&body)
+{
+    std::thread(std::forward<F>(body)).join();
+}
 
 #endif

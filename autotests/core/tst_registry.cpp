@@ -5,7 +5,6 @@
 
 #include "testhelpers.h"
 
-
 #include <optional>
 #include <QtTest>
 
@@ -229,7 +228,7 @@ void TestRegistry::registriesPerThread()
     int removedInB = -1;
     bool validInB = false;
 
-    std::unique_ptr<QThread> a(QThread::create([&] {
+    TestThread a([&] {
         notifierOfA = DeviceNotifier::instance();
         managerA = FakeManager::threadManager();
         const Device handle(udi);
@@ -238,8 +237,8 @@ void TestRegistry::registriesPerThread()
         QVERIFY(!handle.isValid());
         unplugged.release();
         checked.acquire();
-    }));
-    std::unique_ptr<QThread> b(QThread::create([&] {
+    });
+    TestThread b([&] {
         managerB = FakeManager::threadManager();
         QSignalSpy removed(DeviceNotifier::instance(), &DeviceNotifier::deviceRemoved);
         const Device handle(udi);
@@ -248,11 +247,9 @@ void TestRegistry::registriesPerThread()
         removedInB = removed.count();
         validInB = handle.isValid();
         checked.release();
-    }));
-    a->start();
-    b->start();
-    QVERIFY(a->wait(10000));
-    QVERIFY(b->wait(10000));
+    });
+    QVERIFY(a.wait(10000));
+    QVERIFY(b.wait(10000));
     QVERIFY(managerA && managerB && managerA != managerB);
     QCOMPARE(removedInB, 0);
     QVERIFY(validInB);
@@ -287,22 +284,22 @@ void TestRegistry::lateRemovalKeepsNewerRecord()
     bool sameRecordAfterwards = false;
     bool validAfterwards = false;
 
-    std::unique_ptr<QThread> owner(QThread::create([&] {
+    TestThread owner([&] {
         foreign.emplace(Device(udi));
         handedOver.release();
         released.acquire();
         const Device newer(udi);
         QObject *backend = backendDevice(newer);
-        QCoreApplication::processEvents(); // delivers the late removal
+        // Delivers the late removal (an adopted thread has no event dispatcher to process).
+        QCoreApplication::sendPostedEvents();
         const Device again(udi);
         sameRecordAfterwards = backend && backendDevice(again) == backend;
         validAfterwards = again.isValid();
-    }));
-    owner->start();
+    });
     handedOver.acquire();
     foreign.reset(); // the record dies here, in the test's thread
     released.release();
-    QVERIFY(owner->wait(10000));
+    QVERIFY(owner.wait(10000));
     QVERIFY(sameRecordAfterwards);
     QVERIFY(validAfterwards);
 }
