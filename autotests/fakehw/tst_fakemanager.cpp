@@ -227,6 +227,11 @@ void TestFakeManager::reparse()
     QVERIFY(QMetaObject::invokeMethod(&manager, "parseMachineFile"));
     QCOMPARE(added.count(), 3);
     QCOMPARE(manager.allDevices().size(), 3);
+    // The unplugged copy is still kept: plugging it replaces the reread device (which must
+    // not leak; the sanitizer build checks that) and announces it again.
+    manager.plug(udi);
+    QCOMPARE(added.count(), 4);
+    QCOMPARE(manager.allDevices().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestFakeManager)

@@ -99,6 +99,7 @@ void FakeManager::plug(const QString &udi)
     }
     const QMap<QString, QVariant> properties = it.value();
     d->hiddenDevices.erase(it);
+    delete d->loadedDevices.value(udi); // loaded again by a reread since it was unplugged
     d->loadedDevices.insert(udi, new FakeDevice(udi, properties));
     Q_EMIT deviceAdded(udi);
 }
