@@ -46,7 +46,8 @@ FakeDevice::~FakeDevice() = default;
 
 void FakeDevice::relaySignals()
 {
-    qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
+    [[maybe_unused]] static const int once =
+        qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
     connect(d.data(), SIGNAL(propertyChanged(QMap<QString,int>)), this,
             SIGNAL(propertyChanged(QMap<QString,int>)));
     connect(d.data(), SIGNAL(conditionRaised(QString,QString)), this,
