@@ -23,7 +23,8 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
     : Vorlix::Ifaces::DeviceManager(parent)
     , d(new Private)
 {
-    qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
+    [[maybe_unused]] static const int once =
+        qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
     parseMachineFile();
     using T = Vorlix::DeviceInterface;
