@@ -118,7 +118,7 @@ int runCommand(const Command &command, QStringList arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < command.minArguments || positional.size() > command.maxArguments) {
-        complain(usage.mid(7));
+        complain(QStringLiteral("usage: ") + usage.mid(7));
         return UsageError;
     }
     installMessageFilter(parser.isSet(verboseOption));
