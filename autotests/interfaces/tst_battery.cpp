@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <mutex>
 #include <optional>
 
 using namespace Vorlix;
@@ -64,7 +65,8 @@ class TstBattery : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-battery.xml"));
         m_scratch.emplace(scratchBattery);
         QVERIFY(m_scratch->isValid());
@@ -92,7 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
 
         QTest::addRow("present") << QByteArray("present") << QByteArray("bool")
-                                 << QByteArray("presentStateChanged(bool,QString)") << QVariant(true);
+                                 << QByteArray("presentStateChanged(bool,QString)")
+                                 << QVariant(true);
         QTest::addRow("type") << QByteArray("type") << QByteArray("Vorlix::Battery::BatteryType")
                               << QByteArray() << QVariant::fromValue(Battery::PrimaryBattery);
         QTest::addRow("chargePercent") << QByteArray("chargePercent") << QByteArray("int")
@@ -228,12 +231,15 @@ private Q_SLOTS:
             {"tablet", Battery::TabletBattery},
         };
         for (const auto &entry : known) {
-            QTest::addRow("%s", entry.first) << QVariant(QLatin1String(entry.first)) << entry.second;
+            QTest::addRow("%s", entry.first)
+                << QVariant(QLatin1String(entry.first)) << entry.second;
         }
         // No text produces the phone, monitor, headphone, headset or touchpad kinds.
         QTest::addRow("phone") << QVariant(QStringLiteral("phone")) << Battery::UnknownBattery;
-        QTest::addRow("capitalised") << QVariant(QStringLiteral("Primary")) << Battery::UnknownBattery;
-        QTest::addRow("leading-blank") << QVariant(QStringLiteral(" ups")) << Battery::UnknownBattery;
+        QTest::addRow("capitalised")
+            << QVariant(QStringLiteral("Primary")) << Battery::UnknownBattery;
+        QTest::addRow("leading-blank")
+            << QVariant(QStringLiteral(" ups")) << Battery::UnknownBattery;
         QTest::addRow("hyphen") << QVariant(QStringLiteral("keyboard-mouse"))
                                 << Battery::UnknownBattery;
         QTest::addRow("empty") << QVariant(QString()) << Battery::UnknownBattery;
@@ -359,13 +365,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<QVariant>("value");
 
-        QTest::addRow("present") << QByteArray("presentStateChanged(bool,QString)") << QVariant(true);
+        QTest::addRow("present") << QByteArray("presentStateChanged(bool,QString)")
+                                 << QVariant(true);
         QTest::addRow("chargePercent") << QByteArray("chargePercentChanged(int,QString)")
                                        << QVariant(77);
         QTest::addRow("capacity") << QByteArray("capacityChanged(int,QString)") << QVariant(88);
         QTest::addRow("powerSupply") << QByteArray("powerSupplyStateChanged(bool,QString)")
                                      << QVariant(false);
-        QTest::addRow("chargeState") << QByteArray("chargeStateChanged(int,QString)") << QVariant(9);
+        QTest::addRow("chargeState")
+            << QByteArray("chargeStateChanged(int,QString)") << QVariant(9);
         QTest::addRow("timeToEmpty") << QByteArray("timeToEmptyChanged(qlonglong,QString)")
                                      << QVariant(qlonglong(1LL << 40));
         QTest::addRow("timeToFull") << QByteArray("timeToFullChanged(qlonglong,QString)")
@@ -466,8 +474,9 @@ private Q_SLOTS:
                                                 Battery::ChargeState(state))));
         QCOMPARE(m_fakeDevice->property(QStringLiteral("chargeState")), QVariant(text));
         QCOMPARE(m_battery->chargeState(), readBack);
-        QCOMPARE(events, (QStringList{QStringLiteral("property chargeState"),
-                                      QStringLiteral("state %1 %2").arg(state).arg(scratchBattery)}));
+        QCOMPARE(events,
+                 (QStringList{QStringLiteral("property chargeState"),
+                               QStringLiteral("state %1 %2").arg(state).arg(scratchBattery)}));
     }
 
     void setChargeLevel_data()
@@ -503,8 +512,9 @@ private Q_SLOTS:
         const QVariant stored = m_fakeDevice->property(QStringLiteral("currentLevel"));
         QCOMPARE(stored.metaType(), QMetaType::fromType<int>());
         QCOMPARE(stored.toInt(), level);
-        QCOMPARE(events, (QStringList{QStringLiteral("property currentLevel"),
-                                      QStringLiteral("percent %1 %2").arg(percent).arg(scratchBattery)}));
+        QCOMPARE(events,
+                 (QStringList{QStringLiteral("property currentLevel"),
+                               QStringLiteral("percent %1 %2").arg(percent).arg(scratchBattery)}));
     }
 
     void settersOnBrokenDevice()
@@ -554,22 +564,22 @@ private Q_SLOTS:
             worker.wait();
         });
 
-        QMutex mutex;
+        std::mutex mutex;
         QThread *deliveredIn = nullptr;
         QList<QVariant> arguments;
         connect(m_battery, &Battery::chargeStateChanged, &receiver,
                 [&](int newState, const QString &udi) {
-                    QMutexLocker lock(&mutex);
+                    std::lock_guard<std::mutex> lock(mutex);
                     deliveredIn = QThread::currentThread();
                     arguments = {newState, udi};
                 });
 
         m_fake->setChargeState(Battery::FullyCharged);
         QTRY_VERIFY([&] {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::mutex> lock(mutex);
             return deliveredIn != nullptr;
         }());
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(deliveredIn, &worker);
         QCOMPARE(arguments, (QList<QVariant>{int(Battery::FullyCharged), scratchBattery}));
     }

@@ -53,7 +53,8 @@ class TstCameraPlayerShare : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-media.xml"));
         m_scratch.emplace(scratchUdi);
         m_fakeDevice = fakeDeviceOf(*m_scratch);
@@ -86,7 +87,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("accessMethod");
         QTest::addColumn<QStringList>("protocols");
-        QTest::addRow("usb") << QVariant(QStringLiteral("usb")) << QStringList{QStringLiteral("usb")};
+        QTest::addRow("usb") << QVariant(QStringLiteral("usb"))
+                             << QStringList{QStringLiteral("usb")};
         // One entry, taken whole: no splitting, no trimming.
         QTest::addRow("not-split") << QVariant(QStringLiteral(" usb,ptp "))
                                    << QStringList{QStringLiteral(" usb,ptp ")};
@@ -150,12 +152,14 @@ private Q_SLOTS:
         QTest::addRow("two") << text("mtp,ums")
                              << QStringList{QStringLiteral("mtp"), QStringLiteral("ums")};
         QTest::addRow("blanks-at-comma-kept")
-            << text("  mtp ,  ums  ") << QStringList{QStringLiteral("mtp "), QStringLiteral(" ums")};
+            << text("  mtp ,  ums  ")
+            << QStringList{QStringLiteral("mtp "), QStringLiteral(" ums")};
         QTest::addRow("inner-run-becomes-one-blank")
             << text("media\t\n transfer") << QStringList{QStringLiteral("media transfer")};
         QTest::addRow("empty-part-kept")
             << text("a,,b") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-        QTest::addRow("trailing-comma") << text("mtp,") << QStringList{QStringLiteral("mtp"), QString()};
+        QTest::addRow("trailing-comma")
+            << text("mtp,") << QStringList{QStringLiteral("mtp"), QString()};
         QTest::addRow("case-kept") << text("MTP") << QStringList{QStringLiteral("MTP")};
         QTest::addRow("only-blanks") << text("   ") << QStringList{QString()};
         QTest::addRow("empty") << text("") << QStringList{QString()};

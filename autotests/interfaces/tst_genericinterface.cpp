@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <mutex>
 #include <optional>
 
 using namespace Vorlix;
@@ -39,7 +40,8 @@ class TstGenericInterface : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-generic.xml"));
         m_device.emplace(computer);
         m_generic = m_device->as<GenericInterface>();
@@ -70,7 +72,8 @@ private Q_SLOTS:
         QCOMPARE(generic->allProperties(), fake->allProperties());
         QCOMPARE(generic->allProperties().value(QStringLiteral("currentLevel")),
                  QVariant(QStringLiteral("42")));
-        QCOMPARE(generic->property(QStringLiteral("interfaces")), QVariant(QStringLiteral("Battery")));
+        QCOMPARE(generic->property(QStringLiteral("interfaces")),
+                 QVariant(QStringLiteral("Battery")));
         QVERIFY(generic->propertyExists(QStringLiteral("empty")));
         QCOMPARE(generic->property(QStringLiteral("empty")), QVariant(QString()));
         QVERIFY(!generic->propertyExists(QStringLiteral("missing")));
@@ -145,19 +148,19 @@ private Q_SLOTS:
             worker.wait();
         });
 
-        QMutex mutex;
+        std::mutex mutex;
         QList<QThread *> threads;
         ChangeMap changes;
         QStringList condition;
         connect(m_generic, &GenericInterface::propertyChanged, &receiver,
                 [&](const ChangeMap &map) {
-                    QMutexLocker lock(&mutex);
+                    std::lock_guard<std::mutex> lock(mutex);
                     threads << QThread::currentThread();
                     changes = map;
                 });
         connect(m_generic, &GenericInterface::conditionRaised, &receiver,
                 [&](const QString &name, const QString &reason) {
-                    QMutexLocker lock(&mutex);
+                    std::lock_guard<std::mutex> lock(mutex);
                     threads << QThread::currentThread();
                     condition = QStringList{name, reason};
                 });
@@ -165,12 +168,13 @@ private Q_SLOTS:
         QVERIFY(m_fakeDevice->setProperty(QStringLiteral("threaded"), true));
         m_fakeDevice->raiseCondition(QStringLiteral("x"), QStringLiteral("y"));
         QTRY_COMPARE([&] {
-            QMutexLocker lock(&mutex);
+            std::lock_guard<std::mutex> lock(mutex);
             return threads.size();
         }(), 2);
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(threads, (QList<QThread *>{&worker, &worker}));
-        QCOMPARE(changes, (ChangeMap{{QStringLiteral("threaded"), GenericInterface::PropertyAdded}}));
+        QCOMPARE(changes,
+                 (ChangeMap{{QStringLiteral("threaded"), GenericInterface::PropertyAdded}}));
         QCOMPARE(condition, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     }
 

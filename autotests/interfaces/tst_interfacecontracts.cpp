@@ -89,14 +89,17 @@ private Q_SLOTS:
 
         for (const Family &f : families) {
             const QByteArray type = DeviceInterface::typeToString(f.type).toLatin1();
-            QTest::addRow("%s-class", type.constData()) << f.type << QByteArray(f.fakeClass) << true;
-            QTest::addRow("%s-contract", type.constData()) << f.type << QByteArray(f.contract) << true;
+            QTest::addRow("%s-class", type.constData())
+                << f.type << QByteArray(f.fakeClass) << true;
+            QTest::addRow("%s-contract", type.constData())
+                << f.type << QByteArray(f.contract) << true;
             QTest::addRow("%s-iid", type.constData()) << f.type << QByteArray(f.iid) << true;
             QTest::addRow("%s-base", type.constData())
                 << f.type << QByteArray("Vorlix::Backends::Fake::FakeDeviceInterface") << true;
             QTest::addRow("%s-root", type.constData())
                 << f.type << QByteArray(VORLIX_IFACES_IID(DeviceInterface, 0.1)) << true;
-            QTest::addRow("%s-qobject", type.constData()) << f.type << QByteArray("QObject") << true;
+            QTest::addRow("%s-qobject", type.constData())
+                << f.type << QByteArray("QObject") << true;
             QTest::addRow("%s-frontend", type.constData())
                 << f.type << QByteArray(f.frontendClass) << false;
         }

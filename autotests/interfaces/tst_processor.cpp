@@ -48,7 +48,8 @@ class TstProcessor : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-processor.xml"));
         m_scratch.emplace(scratchCpu);
         m_processor = m_scratch->as<Processor>();
@@ -206,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(m_processor->number(), 0);
         QCOMPARE(m_processor->maxSpeed(), 0);
         QCOMPARE(m_processor->canChangeFrequency(), false);
-        QCOMPARE(m_processor->instructionSets(), Processor::InstructionSets(Processor::NoExtensions));
+        QCOMPARE(m_processor->instructionSets(),
+                 Processor::InstructionSets(Processor::NoExtensions));
     }
 };
 
