@@ -3,7 +3,8 @@
 
 #include <QtTest>
 
-#include <memory>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using Vorlix::Predicate;
@@ -335,26 +336,24 @@ void TstPredicateParser::parsesInParallel()
          QStringLiteral("[IS Block AND Block.major  & 8]")},
         {leftNested(300), Predicate::fromString(leftNested(300)).toString()},
     };
-    QAtomicInt mismatches = 0;
-    std::vector<std::unique_ptr<QThread>> threads;
+    // std::thread rather than QThread: ThreadSanitizer sees its start and join.
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back(QThread::create([&cases, &mismatches] {
+        threads.emplace_back([&cases, &mismatches] {
             for (int round = 0; round < 200; ++round) {
                 for (const auto &entry : cases) {
                     if (Predicate::fromString(entry.first).toString() != entry.second) {
-                        mismatches.ref();
+                        ++mismatches;
                     }
                 }
             }
-        }));
+        });
     }
-    for (const auto &thread : threads) {
-        thread->start();
+    for (std::thread &thread : threads) {
+        thread.join();
     }
-    for (const auto &thread : threads) {
-        QVERIFY(thread->wait(60000));
-    }
-    QCOMPARE(mismatches.loadRelaxed(), 0);
+    QCOMPARE(mismatches.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstPredicateParser)
