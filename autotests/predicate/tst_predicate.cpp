@@ -245,9 +245,10 @@ void TstPredicate::compoundAssignmentWrapsOldContent()
 
     // Combining a predicate with itself copies the argument before the old content moves.
     Predicate self(DI::Camera);
-    self &= self;
+    const Predicate &same = self;
+    self &= same;
     QCOMPARE(self.toString(), QStringLiteral("[IS Camera AND IS Camera]"));
-    self |= self;
+    self |= same;
     QCOMPARE(self.toString(),
              QStringLiteral("[[IS Camera AND IS Camera] OR [IS Camera AND IS Camera]]"));
 }
