@@ -1,5 +1,19 @@
 #include <Vorlix/private/device_p.h>
 
+// Other interfaces
+#include <Vorlix/genericinterface.h>
+#include <Vorlix/processor.h>
+#include <Vorlix/battery.h>
+#include <Vorlix/camera.h>
+#include <Vorlix/portablemediaplayer.h>
+#include <Vorlix/networkshare.h>
+#include <Vorlix/private/ifaces/genericinterface.h>
+#include <Vorlix/private/ifaces/processor.h>
+#include <Vorlix/private/ifaces/battery.h>
+#include <Vorlix/private/ifaces/camera.h>
+#include <Vorlix/private/ifaces/portablemediaplayer.h>
+#include <Vorlix/private/ifaces/networkshare.h>
+
 // Frontend classes, one line each: the type, the class and its backend contract.
 // Each frontend class names DevicePrivate a friend so its constructor can stay private.
 
@@ -13,6 +27,13 @@ namespace Vorlix
 DeviceInterface *DevicePrivate::createFrontend(DeviceInterface::Type type, QObject *backendObject)
 {
     switch (type) {
+    // Other interfaces
+    VORLIX_FRONTEND(GenericInterface, GenericInterface, Ifaces::GenericInterface)
+    VORLIX_FRONTEND(Processor, Processor, Ifaces::Processor)
+    VORLIX_FRONTEND(Battery, Battery, Ifaces::Battery)
+    VORLIX_FRONTEND(Camera, Camera, Ifaces::Camera)
+    VORLIX_FRONTEND(PortableMediaPlayer, PortableMediaPlayer, Ifaces::PortableMediaPlayer)
+    VORLIX_FRONTEND(NetworkShare, NetworkShare, Ifaces::NetworkShare)
     default:
         break;
     }
