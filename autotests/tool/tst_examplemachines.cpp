@@ -10,8 +10,7 @@
 #include <QDir>
 #include <QTest>
 
-namespace
-{
+namespace {
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
 
@@ -19,8 +18,8 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
 {
     // The fake backend does not declare every relay signal a frontend connects to; those
     // failed connections are by design and not about the file.
-    const bool relayNotice = context.category
-        && qstrcmp(context.category, "qt.core.qobject.connect") == 0;
+    const bool relayNotice
+        = context.category && qstrcmp(context.category, "qt.core.qobject.connect") == 0;
     if (type != QtDebugMsg && type != QtInfoMsg && !relayNotice) {
         warnings.append(message);
     }
@@ -31,31 +30,35 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
 const QHash<QString, QStringList> &mappedTexts()
 {
     static const QHash<QString, QStringList> texts = {
-        {QStringLiteral("bus"),
-         {QStringLiteral("ide"), QStringLiteral("usb"), QStringLiteral("ieee1394"),
-          QStringLiteral("scsi"), QStringLiteral("sata"), QStringLiteral("platform")}},
-        {QStringLiteral("driveType"),
-         {QStringLiteral("disk"), QStringLiteral("cdrom"), QStringLiteral("floppy"),
-          QStringLiteral("tape"), QStringLiteral("compact_flash"), QStringLiteral("memory_stick"),
-          QStringLiteral("smart_media"), QStringLiteral("sd_mmc")}},
-        {QStringLiteral("usage"),
-         {QStringLiteral("filesystem"), QStringLiteral("partitiontable"), QStringLiteral("raid"),
-          QStringLiteral("unused"), QStringLiteral("encrypted"), QStringLiteral("other")}},
-        {QStringLiteral("batteryType"),
-         {QStringLiteral("pda"), QStringLiteral("ups"), QStringLiteral("primary"),
-          QStringLiteral("mouse"), QStringLiteral("keyboard"), QStringLiteral("keyboard_mouse"),
-          QStringLiteral("camera"), QStringLiteral("gaminginput"), QStringLiteral("bluetooth"),
-          QStringLiteral("tablet")}},
-        {QStringLiteral("chargeState"),
-         {QStringLiteral("charging"), QStringLiteral("discharging"),
-          QStringLiteral("fullyCharged"), QStringLiteral("noCharge")}},
-        {QStringLiteral("discType"),
-         {QStringLiteral("cd_rom"), QStringLiteral("cd_r"), QStringLiteral("cd_rw"),
-          QStringLiteral("dvd_rom"), QStringLiteral("dvd_ram"), QStringLiteral("dvd_r"),
-          QStringLiteral("dvd_rw"), QStringLiteral("dvd_plus_r"), QStringLiteral("dvd_plus_rw"),
-          QStringLiteral("dvd_plus_r_dl"), QStringLiteral("dvd_plus_rw_dl"),
-          QStringLiteral("bd_rom"), QStringLiteral("bd_r"), QStringLiteral("bd_re"),
-          QStringLiteral("hddvd_rom"), QStringLiteral("hddvd_r"), QStringLiteral("hddvd_rw")}},
+        { QStringLiteral("bus"),
+            { QStringLiteral("ide"), QStringLiteral("usb"), QStringLiteral("ieee1394"),
+                QStringLiteral("scsi"), QStringLiteral("sata"), QStringLiteral("platform") } },
+        { QStringLiteral("driveType"),
+            { QStringLiteral("disk"), QStringLiteral("cdrom"), QStringLiteral("floppy"),
+                QStringLiteral("tape"), QStringLiteral("compact_flash"),
+                QStringLiteral("memory_stick"), QStringLiteral("smart_media"),
+                QStringLiteral("sd_mmc") } },
+        { QStringLiteral("usage"),
+            { QStringLiteral("filesystem"), QStringLiteral("partitiontable"),
+                QStringLiteral("raid"), QStringLiteral("unused"), QStringLiteral("encrypted"),
+                QStringLiteral("other") } },
+        { QStringLiteral("batteryType"),
+            { QStringLiteral("pda"), QStringLiteral("ups"), QStringLiteral("primary"),
+                QStringLiteral("mouse"), QStringLiteral("keyboard"),
+                QStringLiteral("keyboard_mouse"), QStringLiteral("camera"),
+                QStringLiteral("gaminginput"), QStringLiteral("bluetooth"),
+                QStringLiteral("tablet") } },
+        { QStringLiteral("chargeState"),
+            { QStringLiteral("charging"), QStringLiteral("discharging"),
+                QStringLiteral("fullyCharged"), QStringLiteral("noCharge") } },
+        { QStringLiteral("discType"),
+            { QStringLiteral("cd_rom"), QStringLiteral("cd_r"), QStringLiteral("cd_rw"),
+                QStringLiteral("dvd_rom"), QStringLiteral("dvd_ram"), QStringLiteral("dvd_r"),
+                QStringLiteral("dvd_rw"), QStringLiteral("dvd_plus_r"),
+                QStringLiteral("dvd_plus_rw"), QStringLiteral("dvd_plus_r_dl"),
+                QStringLiteral("dvd_plus_rw_dl"), QStringLiteral("bd_rom"), QStringLiteral("bd_r"),
+                QStringLiteral("bd_re"), QStringLiteral("hddvd_rom"), QStringLiteral("hddvd_r"),
+                QStringLiteral("hddvd_rw") } },
     };
     return texts;
 }
@@ -64,39 +67,35 @@ const QHash<QString, QStringList> &mappedTexts()
 const QHash<QString, QStringList> &listTexts()
 {
     static const QHash<QString, QStringList> texts = {
-        {QStringLiteral("supportedMedia"),
-         {QStringLiteral("cdr"), QStringLiteral("cdrw"), QStringLiteral("dvd"),
-          QStringLiteral("dvdr"), QStringLiteral("dvdrw"), QStringLiteral("dvdram"),
-          QStringLiteral("dvdplusr"), QStringLiteral("dvdplusrw"), QStringLiteral("dvdplusrdl"),
-          QStringLiteral("dvdplusrwdl"), QStringLiteral("bd"), QStringLiteral("bdr"),
-          QStringLiteral("bdre"), QStringLiteral("hddvd"), QStringLiteral("hddvdr"),
-          QStringLiteral("hddvdrw")}},
-        {QStringLiteral("availableContent"),
-         {QStringLiteral("audio"), QStringLiteral("data"), QStringLiteral("vcd"),
-          QStringLiteral("svcd"), QStringLiteral("videodvd")}},
-        {QStringLiteral("instructionSets"),
-         {QStringLiteral("mmx"), QStringLiteral("sse"), QStringLiteral("sse2"),
-          QStringLiteral("sse3"), QStringLiteral("sse4"), QStringLiteral("3dnow"),
-          QStringLiteral("altivec")}},
+        { QStringLiteral("supportedMedia"),
+            { QStringLiteral("cdr"), QStringLiteral("cdrw"), QStringLiteral("dvd"),
+                QStringLiteral("dvdr"), QStringLiteral("dvdrw"), QStringLiteral("dvdram"),
+                QStringLiteral("dvdplusr"), QStringLiteral("dvdplusrw"),
+                QStringLiteral("dvdplusrdl"), QStringLiteral("dvdplusrwdl"), QStringLiteral("bd"),
+                QStringLiteral("bdr"), QStringLiteral("bdre"), QStringLiteral("hddvd"),
+                QStringLiteral("hddvdr"), QStringLiteral("hddvdrw") } },
+        { QStringLiteral("availableContent"),
+            { QStringLiteral("audio"), QStringLiteral("data"), QStringLiteral("vcd"),
+                QStringLiteral("svcd"), QStringLiteral("videodvd") } },
+        { QStringLiteral("instructionSets"),
+            { QStringLiteral("mmx"), QStringLiteral("sse"), QStringLiteral("sse2"),
+                QStringLiteral("sse3"), QStringLiteral("sse4"), QStringLiteral("3dnow"),
+                QStringLiteral("altivec") } },
     };
     return texts;
 }
 
-const QStringList booleanKeys = {
-    QStringLiteral("isRemovable"),    QStringLiteral("isHotpluggable"),
-    QStringLiteral("isIgnored"),      QStringLiteral("isMounted"),
-    QStringLiteral("isEncrypted"),    QStringLiteral("isAppendable"),
-    QStringLiteral("isBlank"),        QStringLiteral("isRewritable"),
-    QStringLiteral("isPresent"),      QStringLiteral("isRechargeable"),
-    QStringLiteral("isPowerSupply"),  QStringLiteral("canChangeFrequency"),
-    QStringLiteral("gphotoSupport")};
+const QStringList booleanKeys = { QStringLiteral("isRemovable"), QStringLiteral("isHotpluggable"),
+    QStringLiteral("isIgnored"), QStringLiteral("isMounted"), QStringLiteral("isEncrypted"),
+    QStringLiteral("isAppendable"), QStringLiteral("isBlank"), QStringLiteral("isRewritable"),
+    QStringLiteral("isPresent"), QStringLiteral("isRechargeable"), QStringLiteral("isPowerSupply"),
+    QStringLiteral("canChangeFrequency"), QStringLiteral("gphotoSupport") };
 
-const QStringList integerKeys = {
-    QStringLiteral("major"),         QStringLiteral("minor"),        QStringLiteral("size"),
-    QStringLiteral("capacity"),      QStringLiteral("readSpeed"),    QStringLiteral("writeSpeed"),
-    QStringLiteral("number"),        QStringLiteral("maxSpeed"),     QStringLiteral("currentLevel"),
-    QStringLiteral("lastFullLevel"), QStringLiteral("technology"),   QStringLiteral("timeToEmpty"),
-    QStringLiteral("timeToFull"),    QStringLiteral("remainingTime")};
+const QStringList integerKeys = { QStringLiteral("major"), QStringLiteral("minor"),
+    QStringLiteral("size"), QStringLiteral("capacity"), QStringLiteral("readSpeed"),
+    QStringLiteral("writeSpeed"), QStringLiteral("number"), QStringLiteral("maxSpeed"),
+    QStringLiteral("currentLevel"), QStringLiteral("lastFullLevel"), QStringLiteral("technology"),
+    QStringLiteral("timeToEmpty"), QStringLiteral("timeToFull"), QStringLiteral("remainingTime") };
 }
 
 class TestExampleMachines : public QObject
@@ -118,7 +117,7 @@ void TestExampleMachines::machine_data()
 {
     QTest::addColumn<QString>("path");
     const QDir dir(QStringLiteral(VORLIX_EXAMPLES_DIR));
-    const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    const QStringList files = dir.entryList({ QStringLiteral("*.xml") }, QDir::Files, QDir::Name);
     QVERIFY(files.contains(QStringLiteral("laptop.xml")));
     for (const QString &file : files) {
         QTest::addRow("%s", qPrintable(file)) << dir.filePath(file);
@@ -143,7 +142,8 @@ void TestExampleMachines::machine()
         int roots = 0;
         for (Vorlix::Device device : devices) {
             const QString udi = device.udi();
-            auto problem = [&](const QString &what) { problems.append(udi + QStringLiteral(": ") + what); };
+            auto problem
+                = [&](const QString &what) { problems.append(udi + QStringLiteral(": ") + what); };
             if (!udi.startsWith(QLatin1String(VORLIX_FAKE_UDI_PREFIX "/")) || !device.isValid()) {
                 problem(QStringLiteral("not a fake UDI"));
                 continue;
@@ -153,8 +153,8 @@ void TestExampleMachines::machine()
             } else if (!udis.contains(device.parentUdi())) {
                 problem(QStringLiteral("parent %1 is not on the machine").arg(device.parentUdi()));
             }
-            const QMap<QString, QVariant> properties =
-                device.as<Vorlix::GenericInterface>()->allProperties();
+            const QMap<QString, QVariant> properties
+                = device.as<Vorlix::GenericInterface>()->allProperties();
             const QStringList listed = properties.value(QStringLiteral("interfaces"))
                                            .toString()
                                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -171,8 +171,8 @@ void TestExampleMachines::machine()
                 const bool isShareType = key == QLatin1String("type")
                     && device.isDeviceInterface(Vorlix::DeviceInterface::NetworkShare);
                 if (isShareType
-                    && !QStringList{QStringLiteral("nfs"), QStringLiteral("cifs"),
-                                    QStringLiteral("smb3")}
+                    && !QStringList { QStringLiteral("nfs"), QStringLiteral("cifs"),
+                        QStringLiteral("smb3") }
                             .contains(text)) {
                     problem(QStringLiteral("type %1").arg(text));
                 }
@@ -185,8 +185,8 @@ void TestExampleMachines::machine()
                         problem(QStringLiteral("%1 part \"%2\" is unknown").arg(key, part));
                     }
                 }
-                if (booleanKeys.contains(key)
-                    && text != QLatin1String("true") && text != QLatin1String("false")) {
+                if (booleanKeys.contains(key) && text != QLatin1String("true")
+                    && text != QLatin1String("false")) {
                     problem(QStringLiteral("%1 should be true or false").arg(key));
                 }
                 bool isNumber = false;

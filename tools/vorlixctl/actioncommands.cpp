@@ -3,12 +3,10 @@
 #include "machineactions.h"
 #include "notificationlog.h"
 
-namespace Vorlixctl
-{
-namespace
-{
-int perform(const Invocation &invocation, const QString &verb,
-            ActionResult (*action)(const QString &udi))
+namespace Vorlixctl {
+namespace {
+int perform(
+    const Invocation &invocation, const QString &verb, ActionResult (*action)(const QString &udi))
 {
     const QString udi = invocation.arguments.first();
     NotificationLog log;
@@ -44,15 +42,15 @@ QList<Command> actionCommands()
         " Prints each notification an application receives, then whether the backend took the "
         "request (exit code 4 when it did not).");
     return {
-        {QStringLiteral("mount"), QStringLiteral("UDI"),
-         QStringLiteral("Set up (mount) the storage access of a device.") + notes, false, 1, 1,
-         nullptr, runMount},
-        {QStringLiteral("unmount"), QStringLiteral("UDI"),
-         QStringLiteral("Tear down (unmount) the storage access of a device.") + notes, false, 1,
-         1, nullptr, runUnmount},
-        {QStringLiteral("eject"), QStringLiteral("UDI"),
-         QStringLiteral("Ask an optical drive to eject its disc.") + notes, false, 1, 1, nullptr,
-         runEject},
+        { QStringLiteral("mount"), QStringLiteral("UDI"),
+            QStringLiteral("Set up (mount) the storage access of a device.") + notes, false, 1, 1,
+            nullptr, runMount },
+        { QStringLiteral("unmount"), QStringLiteral("UDI"),
+            QStringLiteral("Tear down (unmount) the storage access of a device.") + notes, false, 1,
+            1, nullptr, runUnmount },
+        { QStringLiteral("eject"), QStringLiteral("UDI"),
+            QStringLiteral("Ask an optical drive to eject its disc.") + notes, false, 1, 1, nullptr,
+            runEject },
     };
 }
 }

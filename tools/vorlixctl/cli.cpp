@@ -5,8 +5,7 @@
 
 #include <cstdio>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 QTextStream &out()
 {
     static QTextStream stream(stdout);

@@ -7,8 +7,7 @@
 
 class QJsonObject;
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 /// The documented exit codes; scripts rely on them.
 enum ExitCode {
     Success = 0,
@@ -24,13 +23,15 @@ QTextStream &err();
 void complain(const QString &message);
 void printJson(const QJsonObject &object);
 
-struct Invocation {
+struct Invocation
+{
     QCommandLineParser &parser;
     QStringList arguments; ///< positional arguments after the command word
     bool json = false;
 };
 
-struct Command {
+struct Command
+{
     QString name;
     QString synopsis; ///< the arguments, as in the usage line
     QString summary;

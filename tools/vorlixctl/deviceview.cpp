@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 using Vorlix::DeviceInterface;
 
 QList<DeviceInterface::Type> interfaceTypes()
@@ -39,8 +38,7 @@ QStringList interfaceNames(const Vorlix::Device &device)
     return names;
 }
 
-namespace
-{
+namespace {
 bool isEnumeration(const QVariant &value)
 {
     return value.metaType().flags().testFlag(QMetaType::IsEnumeration);
@@ -190,8 +188,8 @@ QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property)
     if (metaEnum.isValid()) {
         const qlonglong number = enumNumber(value);
         if (metaEnum.isFlag()) {
-            return QJsonArray::fromStringList(number == 0 ? QStringList()
-                                                          : flagKeys(metaEnum, number));
+            return QJsonArray::fromStringList(
+                number == 0 ? QStringList() : flagKeys(metaEnum, number));
         }
         const char *key = metaEnum.valueToKey(int(number));
         return key ? QJsonValue(QString::fromLatin1(key)) : QJsonValue(double(number));
@@ -233,7 +231,7 @@ QString formatArguments(const QMetaMethod &signal, void **arguments)
             for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
                 const char *kind = kinds.valueToKey(it.value());
                 entries.append(it.key() + QStringLiteral(": ")
-                               + (kind ? QString::fromLatin1(kind) : QString::number(it.value())));
+                    + (kind ? QString::fromLatin1(kind) : QString::number(it.value())));
             }
             texts.append(QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}'));
         } else if (value.metaType().id() == QMetaType::QString) {
@@ -245,8 +243,7 @@ QString formatArguments(const QMetaMethod &signal, void **arguments)
     return texts.join(QStringLiteral(", "));
 }
 
-namespace
-{
+namespace {
 DeviceInterface::Type typeOfClass(const QMetaObject *metaObject)
 {
     QString name = QString::fromLatin1(metaObject->className());
@@ -277,13 +274,12 @@ QList<PropertyReading> interfaceProperties(Vorlix::Device &device, DeviceInterfa
             }
         }
         const QMetaProperty property = metaObject->property(i);
-        readings.append({QString::fromLatin1(property.name()), property.read(iface), property});
+        readings.append({ QString::fromLatin1(property.name()), property.read(iface), property });
     }
     return readings;
 }
 
-namespace
-{
+namespace {
 QMap<QString, QVariant> rawProperties(Vorlix::Device &device)
 {
     const auto *generic = device.as<Vorlix::GenericInterface>();
@@ -333,10 +329,8 @@ QJsonObject deviceDetails(Vorlix::Device &device)
     return object;
 }
 
-namespace
-{
-void appendSection(QString &text, const QString &title,
-                   const QList<QPair<QString, QString>> &rows)
+namespace {
+void appendSection(QString &text, const QString &title, const QList<QPair<QString, QString>> &rows)
 {
     text += title + QLatin1Char('\n');
     qsizetype width = 0;
@@ -345,8 +339,8 @@ void appendSection(QString &text, const QString &title,
     }
     for (const auto &row : rows) {
         const QString label = row.first + QLatin1Char(':');
-        text += QStringLiteral("  ") + label.leftJustified(width + 2)
-            + row.second + QLatin1Char('\n');
+        text += QStringLiteral("  ") + label.leftJustified(width + 2) + row.second
+            + QLatin1Char('\n');
     }
 }
 }
@@ -357,13 +351,14 @@ QString detailsText(Vorlix::Device &device)
     const QString none = QStringLiteral("(none)");
     const QStringList emblems = device.emblems();
     appendSection(text, device.udi(),
-                  {{QStringLiteral("parent"), device.parentUdi()},
-                   {QStringLiteral("vendor"), device.vendor()},
-                   {QStringLiteral("product"), device.product()},
-                   {QStringLiteral("description"), device.description()},
-                   {QStringLiteral("icon"), device.icon()},
-                   {QStringLiteral("emblems"), emblems.isEmpty() ? none : emblems.join(QStringLiteral(", "))},
-                   {QStringLiteral("interfaces"), interfaceNames(device).join(QStringLiteral(", "))}});
+        { { QStringLiteral("parent"), device.parentUdi() },
+            { QStringLiteral("vendor"), device.vendor() },
+            { QStringLiteral("product"), device.product() },
+            { QStringLiteral("description"), device.description() },
+            { QStringLiteral("icon"), device.icon() },
+            { QStringLiteral("emblems"),
+                emblems.isEmpty() ? none : emblems.join(QStringLiteral(", ")) },
+            { QStringLiteral("interfaces"), interfaceNames(device).join(QStringLiteral(", ")) } });
     const QList<DeviceInterface::Type> types = interfaceTypes();
     for (DeviceInterface::Type type : types) {
         if (type == DeviceInterface::GenericInterface || !device.isDeviceInterface(type)) {
@@ -372,7 +367,7 @@ QString detailsText(Vorlix::Device &device)
         QList<QPair<QString, QString>> rows;
         const QList<PropertyReading> readings = interfaceProperties(device, type);
         for (const PropertyReading &reading : readings) {
-            rows.append({reading.name, formatValue(reading.value, reading.property)});
+            rows.append({ reading.name, formatValue(reading.value, reading.property) });
         }
         text += QLatin1Char('\n');
         appendSection(text, DeviceInterface::typeToString(type), rows);
@@ -380,7 +375,7 @@ QString detailsText(Vorlix::Device &device)
     QList<QPair<QString, QString>> rows;
     const QMap<QString, QVariant> map = rawProperties(device);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        rows.append({it.key(), formatValue(it.value())});
+        rows.append({ it.key(), formatValue(it.value()) });
     }
     text += QLatin1Char('\n');
     appendSection(text, QStringLiteral("GenericInterface (raw properties)"), rows);

@@ -14,8 +14,7 @@
 // scripts. Interface properties are read through the meta-object system, so every
 // property a frontend declares is shown without the tool knowing the class.
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 /// The interface types in enumeration order, without Unknown and Last.
 QList<Vorlix::DeviceInterface::Type> interfaceTypes();
 /// The names of the types @p device offers, in enumeration order.
@@ -27,7 +26,8 @@ QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property = QMet
 /// Formats the arguments of a signal emission, given as the raw argument pointers.
 QString formatArguments(const QMetaMethod &signal, void **arguments);
 
-struct PropertyReading {
+struct PropertyReading
+{
     QString name;
     QVariant value;
     QMetaProperty property;
@@ -37,8 +37,8 @@ struct PropertyReading {
  * The meta-object properties of @p device's interface of @p type. Properties a frontend
  * inherits from another interface type that the device offers too are left to that type.
  */
-QList<PropertyReading> interfaceProperties(Vorlix::Device &device,
-                                           Vorlix::DeviceInterface::Type type);
+QList<PropertyReading> interfaceProperties(
+    Vorlix::Device &device, Vorlix::DeviceInterface::Type type);
 
 /// The general fields every JSON device object carries.
 QJsonObject deviceSummary(const Vorlix::Device &device);

@@ -11,13 +11,11 @@
 #include <QJsonObject>
 #include <QSet>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 using Vorlix::Device;
 using Vorlix::DeviceInterface;
 
-namespace
-{
+namespace {
 const QString typeOption = QStringLiteral("type");
 const QString parentOption = QStringLiteral("parent");
 
@@ -39,8 +37,8 @@ void printDevices(const QList<Device> &devices, bool json, QJsonObject object = 
 
 void addParentOption(QCommandLineParser &parser)
 {
-    parser.addOption({parentOption, QStringLiteral("Only the direct children of <udi>."),
-                      QStringLiteral("udi")});
+    parser.addOption({ parentOption, QStringLiteral("Only the direct children of <udi>."),
+        QStringLiteral("udi") });
 }
 
 // --- list ---
@@ -57,10 +55,9 @@ QString typeNames()
 
 void addListOptions(QCommandLineParser &parser)
 {
-    parser.addOption({typeOption,
-                      QStringLiteral("Only devices offering the interface <type>: %1.")
-                          .arg(typeNames()),
-                      QStringLiteral("type")});
+    parser.addOption({ typeOption,
+        QStringLiteral("Only devices offering the interface <type>: %1.").arg(typeNames()),
+        QStringLiteral("type") });
     addParentOption(parser);
 }
 
@@ -101,7 +98,8 @@ int runList(const Invocation &invocation)
 
 // --- tree ---
 
-struct Forest {
+struct Forest
+{
     QList<Device> roots;
     QHash<QString, QList<Device>> children;
 };
@@ -140,19 +138,19 @@ QString treeLabel(const Device &device)
     return label;
 }
 
-void printBranch(const Forest &forest, const Device &device, const QString &prefix,
-                 bool last, bool root, QSet<QString> &shown)
+void printBranch(const Forest &forest, const Device &device, const QString &prefix, bool last,
+    bool root, QSet<QString> &shown)
 {
     shown.insert(device.udi());
     out() << (root ? QString() : prefix + (last ? QStringLiteral("└─ ") : QStringLiteral("├─ ")))
           << treeLabel(device) << '\n';
-    const QString childPrefix =
-        root ? QString() : prefix + (last ? QStringLiteral("   ") : QStringLiteral("│  "));
+    const QString childPrefix
+        = root ? QString() : prefix + (last ? QStringLiteral("   ") : QStringLiteral("│  "));
     const QList<Device> children = forest.children.value(device.udi());
     for (int i = 0; i < children.size(); ++i) {
         if (!shown.contains(children.at(i).udi())) {
-            printBranch(forest, children.at(i), childPrefix, i == children.size() - 1, false,
-                        shown);
+            printBranch(
+                forest, children.at(i), childPrefix, i == children.size() - 1, false, shown);
         }
     }
 }
@@ -252,21 +250,21 @@ int runQuery(const Invocation &invocation)
 QList<Command> inspectCommands()
 {
     return {
-        {QStringLiteral("list"), QStringLiteral("[--type TYPE] [--parent UDI]"),
-         QStringLiteral("List the devices, one UDI a line, in the library's order."), true, 0, 0,
-         addListOptions, runList},
-        {QStringLiteral("tree"), QString(),
-         QStringLiteral("Show the devices as a forest of parents and children, with each "
-                        "device's product and interfaces."),
-         true, 0, 0, nullptr, runTree},
-        {QStringLiteral("details"), QStringLiteral("UDI"),
-         QStringLiteral("Show a device: its general properties, every property of every "
-                        "interface it offers, and its raw properties."),
-         true, 1, 1, nullptr, runDetails},
-        {QStringLiteral("query"), QStringLiteral("[--parent UDI] PREDICATE"),
-         QStringLiteral("List the devices a predicate matches, such as "
-                        "'[IS StorageDrive AND StorageDrive.removable == true]'."),
-         true, 1, 1, addParentOption, runQuery},
+        { QStringLiteral("list"), QStringLiteral("[--type TYPE] [--parent UDI]"),
+            QStringLiteral("List the devices, one UDI a line, in the library's order."), true, 0, 0,
+            addListOptions, runList },
+        { QStringLiteral("tree"), QString(),
+            QStringLiteral("Show the devices as a forest of parents and children, with each "
+                           "device's product and interfaces."),
+            true, 0, 0, nullptr, runTree },
+        { QStringLiteral("details"), QStringLiteral("UDI"),
+            QStringLiteral("Show a device: its general properties, every property of every "
+                           "interface it offers, and its raw properties."),
+            true, 1, 1, nullptr, runDetails },
+        { QStringLiteral("query"), QStringLiteral("[--parent UDI] PREDICATE"),
+            QStringLiteral("List the devices a predicate matches, such as "
+                           "'[IS StorageDrive AND StorageDrive.removable == true]'."),
+            true, 1, 1, addParentOption, runQuery },
     };
 }
 }

@@ -13,13 +13,11 @@
 #include <QMetaEnum>
 #include <QSet>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 using Vorlix::Backends::Fake::FakeDevice;
 using Vorlix::Backends::Fake::FakeManager;
 
-namespace
-{
+namespace {
 // Devices unplugged by this process: only those can be plugged back.
 QSet<QString> &unpluggedDevices()
 {
@@ -29,21 +27,22 @@ QSet<QString> &unpluggedDevices()
 
 ActionResult answer(bool accepted)
 {
-    return {accepted ? int(Success) : int(Refused),
-            accepted ? QStringLiteral("true") : QStringLiteral("false")};
+    return { accepted ? int(Success) : int(Refused),
+        accepted ? QStringLiteral("true") : QStringLiteral("false") };
 }
 
 ActionResult noDevice(const QString &udi)
 {
-    return {NoSuchDevice, QStringLiteral("no device %1").arg(udi)};
+    return { NoSuchDevice, QStringLiteral("no device %1").arg(udi) };
 }
 
 ActionResult lacks(const QString &udi, const char *interface)
 {
-    return {NoSuchDevice, QStringLiteral("%1 has no %2 interface").arg(udi, QLatin1String(interface))};
+    return { NoSuchDevice,
+        QStringLiteral("%1 has no %2 interface").arg(udi, QLatin1String(interface)) };
 }
 
-template<class Interface>
+template <class Interface>
 ActionResult withInterface(const QString &udi, const char *name, bool (*act)(Interface *))
 {
     Vorlix::Device device(udi);
@@ -55,7 +54,7 @@ ActionResult withInterface(const QString &udi, const char *name, bool (*act)(Int
 }
 
 ActionResult withFakeDevice(const QString &udi, bool (*act)(FakeDevice *, const QStringList &),
-                            const QStringList &arguments)
+    const QStringList &arguments)
 {
     Vorlix::Device device(udi);
     auto *fake = qobject_cast<FakeDevice *>(Vorlix::BackendAccess::backendDevice(device));
@@ -82,15 +81,15 @@ QObject *backendBattery(const QString &udi, ActionResult &failure)
             return child;
         }
     }
-    failure = {NoSuchDevice, QStringLiteral("%1 has no fake battery to drive").arg(udi)};
+    failure = { NoSuchDevice, QStringLiteral("%1 has no fake battery to drive").arg(udi) };
     return nullptr;
 }
 }
 
 ActionResult mount(const QString &udi)
 {
-    return withInterface<Vorlix::StorageAccess>(udi, "StorageAccess",
-                                                [](Vorlix::StorageAccess *a) { return a->setup(); });
+    return withInterface<Vorlix::StorageAccess>(
+        udi, "StorageAccess", [](Vorlix::StorageAccess *a) { return a->setup(); });
 }
 
 ActionResult unmount(const QString &udi)
@@ -101,8 +100,8 @@ ActionResult unmount(const QString &udi)
 
 ActionResult eject(const QString &udi)
 {
-    return withInterface<Vorlix::OpticalDrive>(udi, "OpticalDrive",
-                                               [](Vorlix::OpticalDrive *d) { return d->eject(); });
+    return withInterface<Vorlix::OpticalDrive>(
+        udi, "OpticalDrive", [](Vorlix::OpticalDrive *d) { return d->eject(); });
 }
 
 ActionResult unplug(const QString &udi)
@@ -112,35 +111,34 @@ ActionResult unplug(const QString &udi)
     }
     FakeManager::threadManager()->unplug(udi);
     unpluggedDevices().insert(udi);
-    return {Success, QString()};
+    return { Success, QString() };
 }
 
 ActionResult plug(const QString &udi)
 {
     if (Vorlix::Device(udi).isValid()) {
-        return {UsageError, QStringLiteral("%1 is plugged in already").arg(udi)};
+        return { UsageError, QStringLiteral("%1 is plugged in already").arg(udi) };
     }
     if (!unpluggedDevices().remove(udi)) {
-        return {NoSuchDevice, QStringLiteral("no unplugged device %1").arg(udi)};
+        return { NoSuchDevice, QStringLiteral("no unplugged device %1").arg(udi) };
     }
     FakeManager::threadManager()->plug(udi);
-    return {Success, QString()};
+    return { Success, QString() };
 }
 
 ActionResult setProperty(const QString &udi, const QString &key, const QString &value)
 {
     // Stored as text, like every value the machine file gives.
-    return withFakeDevice(
-        udi,
+    return withFakeDevice(udi,
         [](FakeDevice *fake, const QStringList &a) { return fake->setProperty(a.at(0), a.at(1)); },
-        {key, value});
+        { key, value });
 }
 
 ActionResult removeProperty(const QString &udi, const QString &key)
 {
-    return withFakeDevice(
-        udi, [](FakeDevice *fake, const QStringList &a) { return fake->removeProperty(a.at(0)); },
-        {key});
+    return withFakeDevice(udi,
+        [](FakeDevice *fake, const QStringList &a) { return fake->removeProperty(a.at(0)); },
+        { key });
 }
 
 ActionResult raiseCondition(const QString &udi, const QString &condition, const QString &reason)
@@ -151,7 +149,7 @@ ActionResult raiseCondition(const QString &udi, const QString &condition, const 
         return noDevice(udi);
     }
     fake->raiseCondition(condition, reason);
-    return {Success, QString()};
+    return { Success, QString() };
 }
 
 ActionResult setChargeState(const QString &udi, const QString &state)
@@ -167,18 +165,18 @@ ActionResult setChargeState(const QString &udi, const QString &state)
         }
     }
     if (value < 0) {
-        return {UsageError, QStringLiteral("unknown charge state %1; the states are %2")
-                                .arg(state, names.join(QStringLiteral(", ")))};
+        return { UsageError,
+            QStringLiteral("unknown charge state %1; the states are %2")
+                .arg(state, names.join(QStringLiteral(", "))) };
     }
-    ActionResult failure{Success, QString()};
+    ActionResult failure { Success, QString() };
     QObject *battery = backendBattery(udi, failure);
     if (!battery) {
         return failure;
     }
     QMetaObject::invokeMethod(battery, "setChargeState", Qt::DirectConnection,
-                              Q_ARG(Vorlix::Battery::ChargeState,
-                                    static_cast<Vorlix::Battery::ChargeState>(value)));
-    return {Success, QString()};
+        Q_ARG(Vorlix::Battery::ChargeState, static_cast<Vorlix::Battery::ChargeState>(value)));
+    return { Success, QString() };
 }
 
 ActionResult setChargeLevel(const QString &udi, const QString &level)
@@ -186,14 +184,14 @@ ActionResult setChargeLevel(const QString &udi, const QString &level)
     bool ok = false;
     const int value = level.toInt(&ok);
     if (!ok) {
-        return {UsageError, QStringLiteral("the charge level %1 is not an integer").arg(level)};
+        return { UsageError, QStringLiteral("the charge level %1 is not an integer").arg(level) };
     }
-    ActionResult failure{Success, QString()};
+    ActionResult failure { Success, QString() };
     QObject *battery = backendBattery(udi, failure);
     if (!battery) {
         return failure;
     }
     QMetaObject::invokeMethod(battery, "setChargeLevel", Qt::DirectConnection, Q_ARG(int, value));
-    return {Success, QString()};
+    return { Success, QString() };
 }
 }

@@ -4,8 +4,7 @@
 
 #include <QCoreApplication>
 
-namespace
-{
+namespace {
 using namespace Vorlixctl;
 
 const QString machineOption = QStringLiteral("machine");
@@ -19,10 +18,10 @@ QList<Command> allCommands()
 
 void addGlobalOptions(QCommandLineParser &parser)
 {
-    parser.addOption({machineOption,
-                      QStringLiteral("Machine file to explore (default: $VORLIX_FAKEHW)."),
-                      QStringLiteral("file")});
-    parser.addOption({verboseOption, QStringLiteral("Show the library's debug messages too.")});
+    parser.addOption(
+        { machineOption, QStringLiteral("Machine file to explore (default: $VORLIX_FAKEHW)."),
+            QStringLiteral("file") });
+    parser.addOption({ verboseOption, QStringLiteral("Show the library's debug messages too.") });
 }
 
 QString usageLine(const QString &rest)
@@ -41,8 +40,7 @@ QString helpText(const QCommandLineParser &parser, const QString &usage)
 
 QString mainDescription()
 {
-    QString text = QStringLiteral(
-        "Explore the devices of a Vorlix machine file.\n\nCommands:\n");
+    QString text = QStringLiteral("Explore the devices of a Vorlix machine file.\n\nCommands:\n");
     const QList<Command> commands = allCommands();
     for (const Command &command : commands) {
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.synopsis
@@ -101,7 +99,7 @@ int runCommand(const Command &command, QStringList arguments)
     parser.setApplicationDescription(command.summary);
     addGlobalOptions(parser);
     if (command.acceptsJson) {
-        parser.addOption({jsonOption, QStringLiteral("Print JSON (see docs/vorlixctl.md).")});
+        parser.addOption({ jsonOption, QStringLiteral("Print JSON (see docs/vorlixctl.md).") });
     }
     if (command.addOptions) {
         command.addOptions(parser);
@@ -125,7 +123,7 @@ int runCommand(const Command &command, QStringList arguments)
     if (const int status = configureBackend(parser.value(machineOption)); status != Success) {
         return status;
     }
-    Invocation invocation{parser, positional, command.acceptsJson && parser.isSet(jsonOption)};
+    Invocation invocation { parser, positional, command.acceptsJson && parser.isSet(jsonOption) };
     return command.run(invocation);
 }
 }
@@ -144,8 +142,8 @@ int main(int argc, char **argv)
     } else {
         const QString name = arguments.takeAt(position);
         const QList<Command> commands = allCommands();
-        const auto command = std::find_if(commands.cbegin(), commands.cend(),
-                                          [&](const Command &c) { return c.name == name; });
+        const auto command = std::find_if(
+            commands.cbegin(), commands.cend(), [&](const Command &c) { return c.name == name; });
         if (command == commands.cend()) {
             complain(QStringLiteral("unknown command %1; try vorlixctl --help").arg(name));
         } else {

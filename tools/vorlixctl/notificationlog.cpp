@@ -6,14 +6,12 @@
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 using Vorlix::DeviceInterface;
 
 NotificationLog::NotificationLog(const QString &indent)
     : m_indent(indent)
-{
-}
+{ }
 
 void NotificationLog::followAll()
 {
@@ -43,7 +41,7 @@ void NotificationLog::follow(const QString &udi)
         }
         m_followed.insert(iface);
         connect(iface, &QObject::destroyed, this,
-                [this](QObject *object) { m_followed.remove(object); });
+            [this](QObject *object) { m_followed.remove(object); });
         const QMetaObject *metaObject = iface->metaObject();
         for (int i = DeviceInterface::staticMetaObject.methodCount(); i < metaObject->methodCount();
              ++i) {
@@ -55,9 +53,9 @@ void NotificationLog::follow(const QString &udi)
                 continue;
             }
             const int slot = QObject::staticMetaObject.methodCount() + m_subscriptions.size();
-            m_subscriptions.append({udi + QLatin1Char(' ') + DeviceInterface::typeToString(type)
-                                        + QLatin1Char('.'),
-                                    method});
+            m_subscriptions.append(
+                { udi + QLatin1Char(' ') + DeviceInterface::typeToString(type) + QLatin1Char('.'),
+                    method });
             QMetaObject::connect(iface, i, this, slot, Qt::DirectConnection);
         }
     }
@@ -72,8 +70,8 @@ int NotificationLog::qt_metacall(QMetaObject::Call call, int id, void **argument
     if (id < m_subscriptions.size()) {
         const Subscription &subscription = m_subscriptions.at(id);
         print(subscription.source + QString::fromLatin1(subscription.signal.name())
-              + QLatin1Char('(') + formatArguments(subscription.signal, arguments)
-              + QLatin1Char(')'));
+            + QLatin1Char('(') + formatArguments(subscription.signal, arguments)
+            + QLatin1Char(')'));
     }
     return -1;
 }

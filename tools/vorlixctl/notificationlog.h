@@ -7,8 +7,7 @@
 #include <QSet>
 #include <QString>
 
-namespace Vorlixctl
-{
+namespace Vorlixctl {
 /**
  * Prints, as they happen, the notifications an application would receive: the notifier's
  * deviceAdded and deviceRemoved, and every signal of every interface of every device.
@@ -34,7 +33,8 @@ private:
     void follow(const QString &udi);
     void print(const QString &line);
 
-    struct Subscription {
+    struct Subscription
+    {
         QString source; // "UDI Interface"
         QMetaMethod signal;
     };

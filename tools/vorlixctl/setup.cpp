@@ -5,10 +5,8 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-namespace Vorlixctl
-{
-namespace
-{
+namespace Vorlixctl {
+namespace {
 QtMessageHandler previousHandler = nullptr;
 bool showChatter = false;
 int predicateErrors = 0;
@@ -67,8 +65,7 @@ void installMessageFilter(bool verbose)
 
 PredicateErrorCounter::PredicateErrorCounter()
     : m_start(predicateErrors)
-{
-}
+{ }
 
 int PredicateErrorCounter::count() const
 {

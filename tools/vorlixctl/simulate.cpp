@@ -9,11 +9,10 @@
 
 #include <functional>
 
-namespace Vorlixctl
+namespace Vorlixctl {
+namespace {
+struct Verb
 {
-namespace
-{
-struct Verb {
     QString name;
     QString arguments; // as shown in messages and help
     int count;
@@ -24,26 +23,26 @@ struct Verb {
 const QList<Verb> &verbs()
 {
     static const QList<Verb> table = {
-        {QStringLiteral("unplug"), QStringLiteral("UDI"), 1, false,
-         [](const QStringList &a) { return unplug(a.at(0)); }},
-        {QStringLiteral("plug"), QStringLiteral("UDI"), 1, false,
-         [](const QStringList &a) { return plug(a.at(0)); }},
-        {QStringLiteral("set"), QStringLiteral("UDI KEY VALUE"), 3, true,
-         [](const QStringList &a) { return setProperty(a.at(0), a.at(1), a.at(2)); }},
-        {QStringLiteral("remove"), QStringLiteral("UDI KEY"), 2, false,
-         [](const QStringList &a) { return removeProperty(a.at(0), a.at(1)); }},
-        {QStringLiteral("mount"), QStringLiteral("UDI"), 1, false,
-         [](const QStringList &a) { return mount(a.at(0)); }},
-        {QStringLiteral("unmount"), QStringLiteral("UDI"), 1, false,
-         [](const QStringList &a) { return unmount(a.at(0)); }},
-        {QStringLiteral("eject"), QStringLiteral("UDI"), 1, false,
-         [](const QStringList &a) { return eject(a.at(0)); }},
-        {QStringLiteral("charge-state"), QStringLiteral("UDI STATE"), 2, false,
-         [](const QStringList &a) { return setChargeState(a.at(0), a.at(1)); }},
-        {QStringLiteral("charge-level"), QStringLiteral("UDI N"), 2, false,
-         [](const QStringList &a) { return setChargeLevel(a.at(0), a.at(1)); }},
-        {QStringLiteral("condition"), QStringLiteral("UDI NAME REASON"), 3, true,
-         [](const QStringList &a) { return raiseCondition(a.at(0), a.at(1), a.at(2)); }},
+        { QStringLiteral("unplug"), QStringLiteral("UDI"), 1, false,
+            [](const QStringList &a) { return unplug(a.at(0)); } },
+        { QStringLiteral("plug"), QStringLiteral("UDI"), 1, false,
+            [](const QStringList &a) { return plug(a.at(0)); } },
+        { QStringLiteral("set"), QStringLiteral("UDI KEY VALUE"), 3, true,
+            [](const QStringList &a) { return setProperty(a.at(0), a.at(1), a.at(2)); } },
+        { QStringLiteral("remove"), QStringLiteral("UDI KEY"), 2, false,
+            [](const QStringList &a) { return removeProperty(a.at(0), a.at(1)); } },
+        { QStringLiteral("mount"), QStringLiteral("UDI"), 1, false,
+            [](const QStringList &a) { return mount(a.at(0)); } },
+        { QStringLiteral("unmount"), QStringLiteral("UDI"), 1, false,
+            [](const QStringList &a) { return unmount(a.at(0)); } },
+        { QStringLiteral("eject"), QStringLiteral("UDI"), 1, false,
+            [](const QStringList &a) { return eject(a.at(0)); } },
+        { QStringLiteral("charge-state"), QStringLiteral("UDI STATE"), 2, false,
+            [](const QStringList &a) { return setChargeState(a.at(0), a.at(1)); } },
+        { QStringLiteral("charge-level"), QStringLiteral("UDI N"), 2, false,
+            [](const QStringList &a) { return setChargeLevel(a.at(0), a.at(1)); } },
+        { QStringLiteral("condition"), QStringLiteral("UDI NAME REASON"), 3, true,
+            [](const QStringList &a) { return raiseCondition(a.at(0), a.at(1), a.at(2)); } },
     };
     return table;
 }
@@ -134,8 +133,8 @@ const QString keepGoingOption = QStringLiteral("keep-going");
 
 void addSimulateOptions(QCommandLineParser &parser)
 {
-    parser.addOption({keepGoingOption,
-                      QStringLiteral("Go on after a bad line; by default the script stops there.")});
+    parser.addOption({ keepGoingOption,
+        QStringLiteral("Go on after a bad line; by default the script stops there.") });
 }
 
 int runSimulate(const Invocation &invocation)
@@ -158,7 +157,7 @@ int runSimulate(const Invocation &invocation)
     int status = Success;
     for (const ScriptStep &step : steps) {
         out() << '[' << step.line << "] " << step.text << Qt::endl;
-        ActionResult result{UsageError, step.error};
+        ActionResult result { UsageError, step.error };
         if (step.error.isEmpty()) {
             result = findVerb(step.verb)->run(step.arguments);
         }
@@ -206,7 +205,7 @@ QList<Command> simulateCommands()
         "\nWords may be quoted with ' or \"; VALUE and REASON are the rest of the line. Lines "
         "starting with # are comments. A bad line is reported as SCRIPT:LINE on stderr and "
         "sets the exit code (2 for a line that does not read, 1 for a missing device).");
-    return {{QStringLiteral("simulate"), QStringLiteral("[--keep-going] SCRIPT"), help, false, 1, 1,
-             addSimulateOptions, runSimulate}};
+    return { { QStringLiteral("simulate"), QStringLiteral("[--keep-going] SCRIPT"), help, false, 1,
+        1, addSimulateOptions, runSimulate } };
 }
 }

@@ -7,9 +7,9 @@
 
 // Scenario scripts: one event or action a line, run in order against the machine.
 
-namespace Vorlixctl
+namespace Vorlixctl {
+struct ScriptStep
 {
-struct ScriptStep {
     int line = 0;
     QString text; ///< the line as written, trimmed
     QString verb;
