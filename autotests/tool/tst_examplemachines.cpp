@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QMetaEnum>
 #include <QTest>
 
 namespace {
@@ -159,8 +160,11 @@ void TestExampleMachines::machine()
                                            .toString()
                                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &name : listed) {
-                const auto type = Vorlix::DeviceInterface::stringToType(name);
-                if (type <= Vorlix::DeviceInterface::Unknown || !device.asDeviceInterface(type)) {
+                // The meta-enum answers -1 for no name, which is no Type value.
+                const int type = QMetaEnum::fromType<Vorlix::DeviceInterface::Type>().keyToValue(
+                    name.toLatin1().constData());
+                if (type <= Vorlix::DeviceInterface::Unknown
+                    || !device.asDeviceInterface(Vorlix::DeviceInterface::Type(type))) {
                     problem(QStringLiteral("no interface \"%1\"").arg(name));
                 }
             }

@@ -26,6 +26,18 @@ QList<DeviceInterface::Type> interfaceTypes()
     return types;
 }
 
+DeviceInterface::Type interfaceType(const QString &name)
+{
+    // DeviceInterface::stringToType answers -1, which is no Type, for an unknown name.
+    const QList<DeviceInterface::Type> types = interfaceTypes();
+    for (DeviceInterface::Type type : types) {
+        if (DeviceInterface::typeToString(type) == name) {
+            return type;
+        }
+    }
+    return DeviceInterface::Unknown;
+}
+
 QStringList interfaceNames(const Vorlix::Device &device)
 {
     QStringList names;
@@ -248,8 +260,7 @@ DeviceInterface::Type typeOfClass(const QMetaObject *metaObject)
 {
     QString name = QString::fromLatin1(metaObject->className());
     name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-    const DeviceInterface::Type type = DeviceInterface::stringToType(name);
-    return interfaceTypes().contains(type) ? type : DeviceInterface::Unknown;
+    return interfaceType(name);
 }
 }
 

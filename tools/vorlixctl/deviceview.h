@@ -17,6 +17,8 @@
 namespace Vorlixctl {
 /// The interface types in enumeration order, without Unknown and Last.
 QList<Vorlix::DeviceInterface::Type> interfaceTypes();
+/// The interface type named exactly @p name (Unknown for no name, never an invalid value).
+Vorlix::DeviceInterface::Type interfaceType(const QString &name);
 /// The names of the types @p device offers, in enumeration order.
 QStringList interfaceNames(const Vorlix::Device &device);
 

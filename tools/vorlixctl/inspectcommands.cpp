@@ -71,8 +71,8 @@ int runList(const Invocation &invocation)
     QList<Device> devices;
     if (invocation.parser.isSet(typeOption)) {
         const QString name = invocation.parser.value(typeOption);
-        const DeviceInterface::Type type = DeviceInterface::stringToType(name);
-        if (!interfaceTypes().contains(type)) {
+        const DeviceInterface::Type type = interfaceType(name);
+        if (type == DeviceInterface::Unknown) {
             complain(QStringLiteral("unknown interface type %1; the types are %2")
                          .arg(name, typeNames()));
             return UsageError;
