@@ -1,5 +1,12 @@
 #include "fakedevice.h"
 
+#include "fakeblock.h"
+#include "fakecdrom.h"
+#include "fakeopticaldisc.h"
+#include "fakestorage.h"
+#include "fakestorageaccess.h"
+#include "fakevolume.h"
+
 // Fake interface classes, one line each. Every object is a child of this fake device.
 
 #define VORLIX_FAKE_INTERFACE(TypeName, FakeClass)                                          \
@@ -14,6 +21,12 @@ QObject *FakeDevice::createDeviceInterface(const Vorlix::DeviceInterface::Type &
         return nullptr;
     }
     switch (type) {
+        VORLIX_FAKE_INTERFACE(Block, FakeBlock)
+        VORLIX_FAKE_INTERFACE(StorageAccess, FakeStorageAccess)
+        VORLIX_FAKE_INTERFACE(StorageDrive, FakeStorage)
+        VORLIX_FAKE_INTERFACE(OpticalDrive, FakeCdrom)
+        VORLIX_FAKE_INTERFACE(StorageVolume, FakeVolume)
+        VORLIX_FAKE_INTERFACE(OpticalDisc, FakeOpticalDisc)
     default:
         break;
     }
