@@ -1,9 +1,312 @@
+#include <Vorlix/Device>
+#include <Vorlix/DeviceNotifier>
+#include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakemanager.h>
+
+#include "testhelpers.h"
+
+#include <QSemaphore>
+
+#include <optional>
 #include <QtTest>
 
-class Tstregistry : public QObject
+using Vorlix::Device;
+using Vorlix::DeviceInterface;
+using Vorlix::DeviceNotifier;
+using Vorlix::BackendAccess::backendDevice;
+using Vorlix::Backends::Fake::FakeManager;
+
+#define P VORLIX_FAKE_UDI_PREFIX
+
+// Runs every case in a fresh thread, so each gets a fresh registry and machine.
+class TestRegistry : public QObject
 {
     Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void noBackend();
+    void defaultHandle();
+    void deviceProperties();
+    void oneRecordPerUdi();
+    void unknownUdiAttachesLater();
+    void removeAndAdd();
+    void lastHandleReleasesRecord();
+    void addedSlotSeesAttachedRecord();
+    void foreignPrefix();
+    void registriesPerThread();
+    void handleOutlivesItsThread();
+    void lateRemovalKeepsNewerRecord();
 };
 
-QTEST_GUILESS_MAIN(Tstregistry)
+void TestRegistry::init()
+{
+    setMachine(testData("core-small.xml"));
+}
+
+void TestRegistry::noBackend()
+{
+    setMachine(QString());
+    runInFreshThread([] {
+        DeviceNotifier *notifier = DeviceNotifier::instance();
+        QVERIFY(notifier);
+        QCOMPARE(DeviceNotifier::instance(), notifier);
+        QVERIFY(Vorlix::BackendAccess::threadBackends().isEmpty());
+        QVERIFY(Device::allDevices().isEmpty());
+        QVERIFY(Device::listFromType(DeviceInterface::Block).isEmpty());
+        QVERIFY(!Device(QStringLiteral(P "/computer")).isValid());
+        QVERIFY(!FakeManager::threadManager());
+    });
+}
+
+void TestRegistry::defaultHandle()
+{
+    runInFreshThread([] {
+        const Device device;
+        QVERIFY(!device.isValid());
+        QVERIFY(device.udi().isEmpty());
+        QVERIFY(!device.parent().isValid());
+        QVERIFY(device.parentUdi().isEmpty());
+        QVERIFY(device.vendor().isEmpty());
+        QVERIFY(device.product().isEmpty());
+        QVERIFY(device.icon().isEmpty());
+        QVERIFY(device.emblems().isEmpty());
+        QVERIFY(device.displayName().isEmpty());
+        QVERIFY(device.description().isEmpty());
+        QVERIFY(!device.isDeviceInterface(DeviceInterface::GenericInterface));
+        QVERIFY(!device.asDeviceInterface(DeviceInterface::GenericInterface));
+    });
+}
+
+void TestRegistry::deviceProperties()
+{
+    runInFreshThread([] {
+        const QList<Device> all = Device::allDevices();
+        QCOMPARE(all.size(), 3);
+        const Device drive(QStringLiteral(P "/storage_drive"));
+        QVERIFY(drive.isValid());
+        QCOMPARE(drive.product(), QStringLiteral("USB Disk"));
+        QCOMPARE(drive.description(), QStringLiteral("USB Disk"));
+        QCOMPARE(drive.displayName(), QStringLiteral("USB Disk"));
+        QCOMPARE(drive.icon(), QStringLiteral("hdd-unmount"));
+        QVERIFY(drive.isDeviceInterface(DeviceInterface::StorageDrive));
+        QVERIFY(!drive.isDeviceInterface(DeviceInterface::StorageAccess));
+        const Device computer = drive.parent();
+        QVERIFY(computer.isValid());
+        QCOMPARE(computer.udi(), QStringLiteral(P "/computer"));
+        QCOMPARE(computer.vendor(), QStringLiteral("Vorlix"));
+        QCOMPARE(computer.icon(), QStringLiteral("system"));
+        QVERIFY(!computer.parent().isValid());
+        const Device volume(QStringLiteral(P "/volume"));
+        QCOMPARE(volume.emblems(), QStringList{QStringLiteral("emblem-unmounted")});
+        QCOMPARE(Device::listFromType(DeviceInterface::Block, drive.udi()).size(), 1);
+        QCOMPARE(Device::listFromType(DeviceInterface::Block, computer.udi()).first().udi(),
+                 drive.udi());
+    });
+}
+
+void TestRegistry::oneRecordPerUdi()
+{
+    const QString udi = QStringLiteral(P "/volume");
+    QObject *first = nullptr;
+    QObject *second = nullptr;
+    auto body = [&udi](QObject **seen) {
+        const Device a(udi);
+        const Device b(udi);
+        Device c;
+        c = a;
+        QVERIFY(backendDevice(a));
+        QCOMPARE(backendDevice(a), backendDevice(b));
+        QCOMPARE(backendDevice(c), backendDevice(b));
+        *seen = FakeManager::threadManager();
+        // Handles on the empty UDI share the null record; it never has a backend.
+        QVERIFY(!backendDevice(Device(QString())));
+    };
+    runInFreshThread([&] { body(&first); });
+    runInFreshThread([&] { body(&second); });
+    QVERIFY(first && second);
+}
+
+void TestRegistry::unknownUdiAttachesLater()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/volume");
+        FakeManager::threadManager()->unplug(udi); // no record yet
+        const Device handle(udi);
+        QVERIFY(!handle.isValid());
+        QVERIFY(handle.product().isEmpty());
+        FakeManager::threadManager()->plug(udi);
+        QVERIFY(handle.isValid());
+        QCOMPARE(handle.icon(), QStringLiteral("blockdevice"));
+    });
+}
+
+void TestRegistry::removeAndAdd()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/storage_drive");
+        QSignalSpy added(DeviceNotifier::instance(), &DeviceNotifier::deviceAdded);
+        QSignalSpy removed(DeviceNotifier::instance(), &DeviceNotifier::deviceRemoved);
+        Device handle(udi);
+        QPointer<QObject> backend = backendDevice(handle);
+        QVERIFY(backend);
+
+        QVERIFY(QMetaObject::invokeMethod(FakeManager::threadManager(), "unplug", Q_ARG(QString, udi)));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(0).toString(), udi);
+        QVERIFY(!handle.isValid());
+        QVERIFY(!backend); // the record deleted its backend object
+        QCOMPARE(handle.udi(), udi);
+        QVERIFY(handle.product().isEmpty());
+
+        QVERIFY(QMetaObject::invokeMethod(FakeManager::threadManager(), "plug", Q_ARG(QString, udi)));
+        QCOMPARE(added.count(), 1);
+        QVERIFY(handle.isValid());
+        QCOMPARE(handle.product(), QStringLiteral("USB Disk"));
+
+        // Signals for UDIs nobody holds are relayed all the same.
+        FakeManager::threadManager()->unplug(QStringLiteral(P "/computer"));
+        QCOMPARE(removed.count(), 2);
+    });
+}
+
+void TestRegistry::lastHandleReleasesRecord()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/computer");
+        QPointer<QObject> backend;
+        {
+            Device handle(udi);
+            backend = backendDevice(handle);
+            Device copy(handle);
+            QVERIFY(backend);
+        }
+        QVERIFY(!backend); // record and backend object went with the last handle
+        const Device again(udi);
+        QVERIFY(again.isValid());
+        QVERIFY(backendDevice(again));
+    });
+}
+
+void TestRegistry::addedSlotSeesAttachedRecord()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/volume");
+        const Device held(udi);
+        FakeManager::threadManager()->unplug(udi);
+        bool validInSlot = false;
+        QObject context;
+        QObject::connect(DeviceNotifier::instance(), &DeviceNotifier::deviceAdded, &context,
+                         [&validInSlot](const QString &added) { validInSlot = Device(added).isValid(); });
+        FakeManager::threadManager()->plug(udi);
+        QVERIFY(validInSlot);
+    });
+}
+
+void TestRegistry::foreignPrefix()
+{
+    setMachine(testData("core-quirks.xml"));
+    runInFreshThread([] {
+        QStringList udis;
+        for (const Device &device : Device::allDevices()) {
+            udis.append(device.udi());
+            QCOMPARE(device.isValid(), device.udi().startsWith(QLatin1String(P)));
+        }
+        QVERIFY(udis.contains(QStringLiteral("/elsewhere/foreign")));
+        QVERIFY(udis.contains(QString())); // listed, but names no device
+    });
+}
+
+void TestRegistry::registriesPerThread()
+{
+    // Two threads at once: separate registries, managers and records; each notifier hears
+    // only its own backend.
+    const QString udi = QStringLiteral(P "/volume");
+    QSemaphore ready;
+    QSemaphore unplugged;
+    QSemaphore checked;
+    QPointer<DeviceNotifier> notifierOfA;
+    QObject *managerA = nullptr;
+    QObject *managerB = nullptr;
+    int removedInB = -1;
+    bool validInB = false;
+
+    std::unique_ptr<QThread> a(QThread::create([&] {
+        notifierOfA = DeviceNotifier::instance();
+        managerA = FakeManager::threadManager();
+        const Device handle(udi);
+        ready.release();
+        FakeManager::threadManager()->unplug(udi);
+        QVERIFY(!handle.isValid());
+        unplugged.release();
+        checked.acquire();
+    }));
+    std::unique_ptr<QThread> b(QThread::create([&] {
+        managerB = FakeManager::threadManager();
+        QSignalSpy removed(DeviceNotifier::instance(), &DeviceNotifier::deviceRemoved);
+        const Device handle(udi);
+        ready.release();
+        unplugged.acquire();
+        removedInB = removed.count();
+        validInB = handle.isValid();
+        checked.release();
+    }));
+    a->start();
+    b->start();
+    QVERIFY(a->wait(10000));
+    QVERIFY(b->wait(10000));
+    QVERIFY(managerA && managerB && managerA != managerB);
+    QCOMPARE(removedInB, 0);
+    QVERIFY(validInB);
+    QVERIFY(!notifierOfA); // the registry ended with its thread
+}
+
+void TestRegistry::handleOutlivesItsThread()
+{
+    Device survivor;
+    runInFreshThread([&survivor] {
+        survivor = Device(QStringLiteral(P "/storage_drive"));
+        QVERIFY(survivor.isValid());
+    });
+    QCOMPARE(survivor.udi(), QStringLiteral(P "/storage_drive"));
+    QVERIFY(!survivor.isValid());
+    QVERIFY(survivor.product().isEmpty());
+    QVERIFY(!survivor.asDeviceInterface(DeviceInterface::GenericInterface));
+    Device copy = survivor;
+    survivor = Device(); // the main thread's own null record
+    QCOMPARE(copy.udi(), QStringLiteral(P "/storage_drive"));
+}
+
+void TestRegistry::lateRemovalKeepsNewerRecord()
+{
+    // A record whose last handle dies in another thread is removed from its registry only
+    // when the registry's thread gets to the queued notice; a newer record of the same UDI
+    // created in between must keep its entries.
+    const QString udi = QStringLiteral(P "/volume");
+    QSemaphore handedOver;
+    QSemaphore released;
+    std::optional<Device> foreign;
+    bool sameRecordAfterwards = false;
+    bool validAfterwards = false;
+
+    std::unique_ptr<QThread> owner(QThread::create([&] {
+        foreign.emplace(Device(udi));
+        handedOver.release();
+        released.acquire();
+        const Device newer(udi);
+        QObject *backend = backendDevice(newer);
+        QCoreApplication::processEvents(); // delivers the late removal
+        const Device again(udi);
+        sameRecordAfterwards = backend && backendDevice(again) == backend;
+        validAfterwards = again.isValid();
+    }));
+    owner->start();
+    handedOver.acquire();
+    foreign.reset(); // the record dies here, in the test's thread
+    released.release();
+    QVERIFY(owner->wait(10000));
+    QVERIFY(sameRecordAfterwards);
+    QVERIFY(validAfterwards);
+}
+
+QTEST_GUILESS_MAIN(TestRegistry)
 #include "tst_registry.moc"

@@ -1,9 +1,233 @@
+#include <Vorlix/private/fakehw/fakedevice.h>
+#include <Vorlix/private/fakehw/fakemanager.h>
+
+#include "testhelpers.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
 
-class Tstfakemanager : public QObject
+using Vorlix::DeviceInterface;
+using Vorlix::Backends::Fake::FakeDevice;
+using Vorlix::Backends::Fake::FakeManager;
+
+#define P VORLIX_FAKE_UDI_PREFIX
+
+static const char where[] = "void Vorlix::Backends::Fake::FakeManager::parseMachineFile() ";
+
+class TestFakeManager : public QObject
 {
     Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void queries_data();
+    void queries();
+    void createDevice();
+    void plugAndUnplug();
+    void formatRules();
+    void badInput_data();
+    void badInput();
+    void reparse();
+
+private:
+    QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(Tstfakemanager)
+void TestFakeManager::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestFakeManager::queries_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("udis");
+    const QString computer = QStringLiteral(P "/computer");
+    const QString drive = QStringLiteral(P "/storage_drive");
+    const QString volume = QStringLiteral(P "/volume");
+    QTest::addRow("all") << QString() << int(DeviceInterface::Unknown)
+                         << QStringList{computer, drive, volume};
+    QTest::addRow("blocks") << QString() << int(DeviceInterface::Block) << QStringList{drive, volume};
+    QTest::addRow("generic") << QString() << int(DeviceInterface::GenericInterface)
+                             << QStringList{computer, drive, volume};
+    QTest::addRow("children") << computer << int(DeviceInterface::Unknown) << QStringList{drive};
+    QTest::addRow("grandchild not found") << computer << int(DeviceInterface::StorageVolume)
+                                          << QStringList();
+    QTest::addRow("volume under drive") << drive << int(DeviceInterface::StorageVolume)
+                                        << QStringList{volume};
+    QTest::addRow("parent case-sensitive") << QStringLiteral(P "/COMPUTER")
+                                           << int(DeviceInterface::Unknown) << QStringList();
+}
+
+void TestFakeManager::queries()
+{
+    QFETCH(QString, parent);
+    QFETCH(int, type);
+    QFETCH(QStringList, udis);
+    FakeManager manager(nullptr, testData("core-small.xml"));
+    QCOMPARE(manager.udiPrefix(), QStringLiteral(P));
+    QCOMPARE(manager.allDevices().size(), 3);
+    QCOMPARE(manager.devicesFromQuery(parent, DeviceInterface::Type(type)), udis);
+}
+
+void TestFakeManager::createDevice()
+{
+    FakeManager manager(nullptr, testData("core-small.xml"));
+    const QString udi = QStringLiteral(P "/storage_drive");
+    QScopedPointer<QObject> first(manager.createDevice(udi));
+    QScopedPointer<QObject> second(manager.createDevice(udi));
+    auto *a = qobject_cast<FakeDevice *>(first.data());
+    auto *b = qobject_cast<FakeDevice *>(second.data());
+    QVERIFY(a && b && a != b);
+    QVERIFY(!a->parent());
+    QCOMPARE(a->icon(), QStringLiteral("hdd-unmount"));
+    QSignalSpy spy(b, &FakeDevice::propertyChanged);
+    a->setProperty(QStringLiteral("vendor"), QStringLiteral("ACME"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(b->vendor(), QStringLiteral("ACME"));
+    QScopedPointer<QObject> third(manager.createDevice(udi));
+    QCOMPARE(qobject_cast<FakeDevice *>(third.data())->vendor(), QStringLiteral("ACME"));
+
+    QCOMPARE(qobject_cast<FakeDevice *>(QScopedPointer<QObject>(manager.createDevice(
+                                            QStringLiteral(P "/computer"))).data())->icon(),
+             QStringLiteral("system"));
+    QVERIFY(!manager.createDevice(QStringLiteral(P "/nothing")));
+}
+
+void TestFakeManager::plugAndUnplug()
+{
+    FakeManager manager(nullptr, testData("core-small.xml"));
+    const QString udi = QStringLiteral(P "/volume");
+    QSignalSpy added(&manager, &FakeManager::deviceAdded);
+    QSignalSpy removed(&manager, &FakeManager::deviceRemoved);
+
+    QScopedPointer<QObject> held(manager.createDevice(udi));
+    auto *copy = qobject_cast<FakeDevice *>(held.data());
+    copy->setProperty(QStringLiteral("label"), QStringLiteral("before"));
+    copy->lock(QStringLiteral("busy"));
+    copy->setBroken(true);
+
+    manager.plug(udi); // loaded, never unplugged: nothing
+    QCOMPARE(added.count(), 0);
+
+    QVERIFY(QMetaObject::invokeMethod(&manager, "unplug", Q_ARG(QString, udi)));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), udi);
+    QVERIFY(!manager.allDevices().contains(udi));
+    QVERIFY(!manager.createDevice(udi));
+    manager.unplug(udi);
+    QCOMPARE(removed.count(), 1);
+
+    // The copy outlives the unplugging; its later changes are not kept.
+    copy->setBroken(false);
+    copy->setProperty(QStringLiteral("label"), QStringLiteral("after"));
+
+    QVERIFY(QMetaObject::invokeMethod(&manager, "plug", Q_ARG(QString, udi)));
+    QCOMPARE(added.count(), 1);
+    QScopedPointer<QObject> back(manager.createDevice(udi));
+    auto *replugged = qobject_cast<FakeDevice *>(back.data());
+    QVERIFY(replugged);
+    QCOMPARE(replugged->property(QStringLiteral("label")).toString(), QStringLiteral("before"));
+    QVERIFY(!replugged->isLocked());
+    QVERIFY(!replugged->isBroken());
+    manager.plug(udi);
+    QCOMPARE(added.count(), 1);
+    manager.plug(QStringLiteral(P "/never"));
+    manager.unplug(QStringLiteral(P "/never"));
+    QCOMPARE(added.count() + removed.count(), 2);
+}
+
+void TestFakeManager::formatRules()
+{
+    FakeManager manager(nullptr, testData("core-quirks.xml"));
+    const QString dup = QStringLiteral(P "/dup");
+    // Sorted by UDI; empty and property-less devices, and nested ones, are not devices.
+    QCOMPARE(manager.allDevices(),
+             (QStringList{QString(), QStringLiteral("/elsewhere/foreign"), dup}));
+    QScopedPointer<QObject> object(manager.createDevice(dup));
+    auto *device = qobject_cast<FakeDevice *>(object.data());
+    QCOMPARE(device->product(), QStringLiteral("Third"));
+    QCOMPARE(device->property(QString()).toString(), QStringLiteral("no key"));
+    QCOMPARE(device->property(QStringLiteral("nested")).toString(), QStringLiteral("abc"));
+    QVERIFY(!device->propertyExists(QStringLiteral("ignored")));
+    QCOMPARE(manager.supportedInterfaces().size(), 12);
+}
+
+void TestFakeManager::badInput_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("content"); // written to path unless empty
+    QTest::addColumn<QString>("warning");    // "open", "parse" or none
+    QTest::addColumn<int>("devices");
+
+    const QString dir = m_dir.path();
+    QTest::addRow("missing") << dir + QStringLiteral("/missing.xml") << QByteArray()
+                             << QStringLiteral("open") << 0;
+    QTest::addRow("directory") << dir << QByteArray() << QStringLiteral("open") << 0;
+    QTest::addRow("empty") << dir + QStringLiteral("/empty.xml") << QByteArray("\n")
+                           << QStringLiteral("parse") << 0;
+    QTest::addRow("not well formed")
+        << dir + QStringLiteral("/broken.xml")
+        << QByteArray("<m><device udi=\"" P "/a\"><property key=\"name\">x</device></m>")
+        << QStringLiteral("parse") << 0;
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.append(char((i * 7919) % 256));
+    }
+    QTest::addRow("binary") << dir + QStringLiteral("/garbage.xml") << garbage
+                            << QStringLiteral("parse") << 0;
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY a0 \"boom\">\n";
+    for (int i = 1; i < 12; ++i) {
+        bomb += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a")
+                    .append(QByteArray::number(i - 1)).append(';').repeated(10)
+             + "\">\n";
+    }
+    bomb += "]>\n<m><device udi=\"" P "/bomb\"><property key=\"name\">&a11;</property></device></m>\n";
+    QTest::addRow("entity bomb") << dir + QStringLiteral("/bomb.xml") << bomb
+                                 << QStringLiteral("parse") << 0;
+    const QByteArray huge = "<m><device udi=\"" P "/big\"><property key=\"name\">"
+        + QByteArray(8 * 1024 * 1024, 'x') + "</property></device></m>";
+    QTest::addRow("huge property") << dir + QStringLiteral("/huge.xml") << huge << QString() << 1;
+    QTest::addRow("no devices") << dir + QStringLiteral("/nodevices.xml")
+                                << QByteArray("<m><device udi=\"" P "/a\"/></m>") << QString() << 0;
+}
+
+void TestFakeManager::badInput()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    QFETCH(int, devices);
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray quoted = '"' + path.toUtf8() + '"';
+    if (warning == QLatin1String("open")) {
+        QTest::ignoreMessage(QtWarningMsg, QByteArray(where + QByteArray("Error while opening  ") + quoted).constData());
+    } else if (warning == QLatin1String("parse")) {
+        QTest::ignoreMessage(QtWarningMsg, QByteArray(where + QByteArray("Error while creating the QDomDocument.")).constData());
+    } else {
+        QTest::ignoreMessage(QtDebugMsg, QByteArray(where + QByteArray("Parsing fake computer XML:  ") + quoted).constData());
+    }
+    FakeManager manager(nullptr, path);
+    QCOMPARE(manager.allDevices().size(), devices);
+    QCOMPARE(manager.supportedInterfaces().size(), 12);
+    QVERIFY(manager.devicesFromQuery(QString(), DeviceInterface::Block).isEmpty());
+}
+
+void TestFakeManager::reparse()
+{
+    FakeManager manager(nullptr, testData("core-small.xml"));
+    const QString udi = QStringLiteral(P "/volume");
+    manager.unplug(udi);
+    QSignalSpy added(&manager, &FakeManager::deviceAdded);
+    // Reading the file again adds and announces everything in it, removing nothing.
+    QVERIFY(QMetaObject::invokeMethod(&manager, "parseMachineFile"));
+    QCOMPARE(added.count(), 3);
+    QCOMPARE(manager.allDevices().size(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestFakeManager)
 #include "tst_fakemanager.moc"

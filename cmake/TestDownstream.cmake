@@ -1,0 +1,41 @@
+# Installs the build tree into a scratch prefix, builds examples/downstream against that
+# installation (never the build tree) and runs it on a machine file.
+# -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DMACHINE=
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(rc)
+    message(FATAL_ERROR "install failed: ${rc}")
+endif()
+foreach(h Device DeviceNotifier DeviceInterface private/fakehw/fakemanager.h private/ifaces/device.h)
+    if(NOT EXISTS ${WORK_DIR}/prefix/include/Vorlix/${h})
+        message(FATAL_ERROR "not installed: include/Vorlix/${h}")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/downstream -B ${WORK_DIR}/build
+                        -G Ninja -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+                RESULT_VARIABLE rc)
+if(rc)
+    message(FATAL_ERROR "configuring the downstream project failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE rc)
+if(rc)
+    message(FATAL_ERROR "building the downstream project failed")
+endif()
+set(ENV{VORLIX_FAKEHW} ${MACHINE})
+set(ENV{QT_LOGGING_RULES} "default.debug=false")
+execute_process(COMMAND ${WORK_DIR}/build/vorlix-downstream RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+message("${out}")
+if(rc OR NOT out MATCHES "/org/vorlix/fakehw/")
+    message(FATAL_ERROR "the downstream program printed no device")
+endif()
+# pkg-config file
+file(GLOB_RECURSE pcfiles ${WORK_DIR}/prefix/*/vorlix6.pc)
+if(NOT pcfiles)
+    message(FATAL_ERROR "vorlix6.pc not installed")
+endif()
+list(GET pcfiles 0 pcfile)
+file(READ ${pcfile} pc)
+if(NOT pc MATCHES "-lVorlix6")
+    message(FATAL_ERROR "vorlix6.pc looks wrong")
+endif()
