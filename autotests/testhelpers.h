@@ -4,7 +4,9 @@
 #include <QString>
 #include <QThread>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 // Every thread gets its own registry, which reads VORLIX_FAKEHW when it is created:
 // running a test body in a fresh thread gives it a fresh machine.
@@ -26,5 +28,31 @@ void runInFreshThread(F &&body)
     thread->start();
     thread->wait();
 }
+
+// A counting semaphore on std primitives: ThreadSanitizer sees through these, while Qt's own
+// synchronisation lives in an uninstrumented library.
+class Semaphore
+{
+public:
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_count;
+        }
+        m_condition.notify_all();
+    }
+    void acquire()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_count > 0; });
+        --m_count;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    int m_count = 0;
+};
 
 #endif

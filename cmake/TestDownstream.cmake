@@ -1,6 +1,6 @@
 # Installs the build tree into a scratch prefix, builds examples/downstream against that
 # installation (never the build tree) and runs it on a machine file.
-# -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DMACHINE=
+# -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DMACHINE= -DCXX_FLAGS= (the flags Vorlix was built with)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -14,6 +14,7 @@ foreach(h Device DeviceNotifier DeviceInterface private/fakehw/fakemanager.h pri
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/downstream -B ${WORK_DIR}/build
                         -G Ninja -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+                        "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
                 RESULT_VARIABLE rc)
 if(rc)
     message(FATAL_ERROR "configuring the downstream project failed")

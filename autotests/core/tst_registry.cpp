@@ -5,7 +5,6 @@
 
 #include "testhelpers.h"
 
-#include <QSemaphore>
 
 #include <optional>
 #include <QtTest>
@@ -221,9 +220,9 @@ void TestRegistry::registriesPerThread()
     // Two threads at once: separate registries, managers and records; each notifier hears
     // only its own backend.
     const QString udi = QStringLiteral(P "/volume");
-    QSemaphore ready;
-    QSemaphore unplugged;
-    QSemaphore checked;
+    Semaphore ready;
+    Semaphore unplugged;
+    Semaphore checked;
     QPointer<DeviceNotifier> notifierOfA;
     QObject *managerA = nullptr;
     QObject *managerB = nullptr;
@@ -282,8 +281,8 @@ void TestRegistry::lateRemovalKeepsNewerRecord()
     // when the registry's thread gets to the queued notice; a newer record of the same UDI
     // created in between must keep its entries.
     const QString udi = QStringLiteral(P "/volume");
-    QSemaphore handedOver;
-    QSemaphore released;
+    Semaphore handedOver;
+    Semaphore released;
     std::optional<Device> foreign;
     bool sameRecordAfterwards = false;
     bool validAfterwards = false;
