@@ -98,6 +98,12 @@ QVariant text(const char *value)
 
 const QVariant absent;
 
+template<typename T>
+T *create(FakeDevice &device, DeviceInterface::Type type)
+{
+    return qobject_cast<T *>(device.createDeviceInterface(type));
+}
+
 QByteArray contractName(const QString &contract)
 {
     return QByteArray("Vorlix::Ifaces::" + contract.toLatin1());
@@ -325,8 +331,8 @@ void TestFakeStorage::casts_data()
                                           QStringLiteral("StorageVolume")};
     QTest::addRow("storage drive")
         << QStringLiteral("StorageDrive")
-        << QStringList{QStringLiteral("self"), QStringLiteral("StorageDrive"), QStringLiteral("Block"),
-                       QStringLiteral("DeviceInterface")}
+        << QStringList{QStringLiteral("self"), QStringLiteral("StorageDrive"),
+                       QStringLiteral("Block"), QStringLiteral("DeviceInterface")}
         << QStringList{QStringLiteral("OpticalDrive"), QStringLiteral("StorageVolume")};
     QTest::addRow("optical drive")
         << QStringLiteral("OpticalDrive")
@@ -336,8 +342,8 @@ void TestFakeStorage::casts_data()
         << QStringList{QStringLiteral("StorageVolume"), QStringLiteral("StorageAccess")};
     QTest::addRow("storage volume")
         << QStringLiteral("StorageVolume")
-        << QStringList{QStringLiteral("self"), QStringLiteral("StorageVolume"), QStringLiteral("Block"),
-                       QStringLiteral("DeviceInterface")}
+        << QStringList{QStringLiteral("self"), QStringLiteral("StorageVolume"),
+                       QStringLiteral("Block"), QStringLiteral("DeviceInterface")}
         << QStringList{QStringLiteral("OpticalDisc"), QStringLiteral("StorageDrive")};
     QTest::addRow("optical disc")
         << QStringLiteral("OpticalDisc")
@@ -364,14 +370,15 @@ void TestFakeStorage::casts()
     QObject *object = device->createDeviceInterface(DeviceInterface::stringToType(iface));
     QVERIFY(object);
 
-    const auto subObject = [object](const QString &contract) -> void * {
-        if (contract == QLatin1String("Block")) return dynamic_cast<Ifaces::Block *>(object);
-        if (contract == QLatin1String("StorageDrive")) return dynamic_cast<Ifaces::StorageDrive *>(object);
-        if (contract == QLatin1String("OpticalDrive")) return dynamic_cast<Ifaces::OpticalDrive *>(object);
-        if (contract == QLatin1String("StorageVolume")) return dynamic_cast<Ifaces::StorageVolume *>(object);
-        if (contract == QLatin1String("OpticalDisc")) return dynamic_cast<Ifaces::OpticalDisc *>(object);
-        if (contract == QLatin1String("StorageAccess")) return dynamic_cast<Ifaces::StorageAccess *>(object);
-        return dynamic_cast<Ifaces::DeviceInterface *>(object);
+    // The sub-objects as the language finds them, to hold the casts by name against.
+    const QHash<QString, void *> subObjects{
+        {QStringLiteral("Block"), dynamic_cast<Ifaces::Block *>(object)},
+        {QStringLiteral("StorageDrive"), dynamic_cast<Ifaces::StorageDrive *>(object)},
+        {QStringLiteral("OpticalDrive"), dynamic_cast<Ifaces::OpticalDrive *>(object)},
+        {QStringLiteral("StorageVolume"), dynamic_cast<Ifaces::StorageVolume *>(object)},
+        {QStringLiteral("OpticalDisc"), dynamic_cast<Ifaces::OpticalDisc *>(object)},
+        {QStringLiteral("StorageAccess"), dynamic_cast<Ifaces::StorageAccess *>(object)},
+        {QStringLiteral("DeviceInterface"), dynamic_cast<Ifaces::DeviceInterface *>(object)},
     };
     for (const QString &answer : answers) {
         if (answer == QLatin1String("self")) {
@@ -380,7 +387,7 @@ void TestFakeStorage::casts()
             QCOMPARE(object->qt_metacast(className.constData()), static_cast<void *>(object));
             continue;
         }
-        void *expected = subObject(answer);
+        void *expected = subObjects.value(answer);
         QVERIFY(expected);
         QCOMPARE(object->qt_metacast(contractName(answer).constData()), expected);
         QCOMPARE(object->qt_metacast(identifier(answer).constData()), expected);
@@ -423,9 +430,9 @@ void TestFakeStorage::setupAndTeardown()
     QFETCH(bool, accepted);
     QFETCH(int, change);
     const QString key = QStringLiteral("isMounted");
-    const std::unique_ptr<FakeDevice> device = makeDevice(QStringLiteral("StorageAccess"), key, mounted);
-    auto *access = qobject_cast<FakeStorageAccess *>(
-        device->createDeviceInterface(DeviceInterface::StorageAccess));
+    const std::unique_ptr<FakeDevice> device =
+        makeDevice(QStringLiteral("StorageAccess"), key, mounted);
+    auto *access = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
     QVERIFY(access);
     device->setBroken(broken);
     if (locked) {
@@ -467,9 +474,9 @@ void TestFakeStorage::everyAccessAnnounces()
     const std::unique_ptr<FakeDevice> device =
         makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("false"));
     FakeDevice copy(*device);
-    auto *first = qobject_cast<FakeStorageAccess *>(device->createDeviceInterface(DeviceInterface::StorageAccess));
-    auto *second = qobject_cast<FakeStorageAccess *>(copy.createDeviceInterface(DeviceInterface::StorageAccess));
-    auto *third = qobject_cast<FakeStorageAccess *>(copy.createDeviceInterface(DeviceInterface::StorageAccess));
+    auto *first = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
+    auto *second = create<FakeStorageAccess>(copy, DeviceInterface::StorageAccess);
+    auto *third = create<FakeStorageAccess>(copy, DeviceInterface::StorageAccess);
     QVERIFY(first && second && third);
     QSignalSpy firstSpy(first, &FakeStorageAccess::accessibilityChanged);
     QSignalSpy secondSpy(second, &FakeStorageAccess::accessibilityChanged);
@@ -521,7 +528,7 @@ void TestFakeStorage::mountedKeyChanges()
     QFETCH(QVariantList, announced);
     const std::unique_ptr<FakeDevice> device =
         makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("true"));
-    auto *access = qobject_cast<FakeStorageAccess *>(device->createDeviceInterface(DeviceInterface::StorageAccess));
+    auto *access = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
     QVERIFY(access);
     QSignalSpy spy(access, &FakeStorageAccess::accessibilityChanged);
     QVERIFY(action == QLatin1String("set") ? device->setProperty(key, value)
@@ -545,15 +552,16 @@ void TestFakeStorage::checkAndRepairDefaults()
     QVERIFY(!access->repair());
     // The repair notifications are left to the contract, so they are no signals.
     QCOMPARE(object->metaObject()->indexOfSignal("repairRequested(QString)"), -1);
-    QCOMPARE(object->metaObject()->indexOfSignal("repairDone(Vorlix::ErrorType,QVariant,QString)"), -1);
-    QVERIFY(object->metaObject()->indexOfSignal("setupDone(Vorlix::ErrorType,QVariant,QString)") >= 0);
+    const QMetaObject *mo = object->metaObject();
+    QCOMPARE(mo->indexOfSignal("repairDone(Vorlix::ErrorType,QVariant,QString)"), -1);
+    QVERIFY(mo->indexOfSignal("setupDone(Vorlix::ErrorType,QVariant,QString)") >= 0);
 }
 
 void TestFakeStorage::ejectDoesNothing()
 {
     const std::unique_ptr<FakeDevice> device = makeDevice(
         QStringLiteral("OpticalDrive"), QStringLiteral("supportedMedia"), text("cdr"));
-    auto *cdrom = qobject_cast<FakeCdrom *>(device->createDeviceInterface(DeviceInterface::OpticalDrive));
+    auto *cdrom = create<FakeCdrom>(*device, DeviceInterface::OpticalDrive);
     QVERIFY(cdrom);
     const Properties before = device->allProperties();
     QSignalSpy pressed(cdrom, &FakeCdrom::ejectPressed);

@@ -208,7 +208,8 @@ void TestStorageInterfaces::frontendClasses()
             QVERIFY(iface->isValid());
         }
         QVERIFY(device.as<Vorlix::OpticalDrive>());
-        QCOMPARE(device.as<Vorlix::StorageDrive>()->metaObject(), &Vorlix::StorageDrive::staticMetaObject);
+        QCOMPARE(device.as<Vorlix::StorageDrive>()->metaObject(),
+                 &Vorlix::StorageDrive::staticMetaObject);
     });
 }
 
@@ -259,7 +260,8 @@ void TestStorageInterfaces::readsThroughFrontend_data()
 
     addProperty("dvd_writer/disc", T::OpticalDisc, "availableContent",
                 value(OpticalDisc::ContentTypes(OpticalDisc::Data | OpticalDisc::VideoDvd)));
-    addProperty("dvd_writer/disc", T::OpticalDisc, "discType", value(OpticalDisc::DvdPlusRewritable));
+    addProperty("dvd_writer/disc", T::OpticalDisc, "discType",
+                value(OpticalDisc::DvdPlusRewritable));
     addProperty("dvd_writer/disc", T::OpticalDisc, "appendable", true);
     addProperty("dvd_writer/disc", T::OpticalDisc, "blank", false);
     addProperty("dvd_writer/disc", T::OpticalDisc, "rewritable", true);
@@ -414,8 +416,8 @@ void TestStorageInterfaces::mountSignals()
     QFETCH(bool, mount);
     runInFreshThread([&] {
         Device device(udi);
-        auto *access =
-            static_cast<Vorlix::StorageAccess *>(createFrontend(device, DeviceInterface::StorageAccess));
+        auto *access = static_cast<Vorlix::StorageAccess *>(
+            createFrontend(device, DeviceInterface::StorageAccess));
         QVERIFY(access);
         QCOMPARE(access->isAccessible(), !mount);
 
@@ -425,33 +427,40 @@ void TestStorageInterfaces::mountSignals()
             log << event + (inCall ? QStringLiteral(" inside") : QStringLiteral(" after"));
         };
         using SA = Vorlix::StorageAccess;
-        connect(access, &SA::accessibilityChanged, access, [&](bool accessible, const QString &from) {
+        connect(access, &SA::accessibilityChanged, access, [&](bool accessible, const QString &at) {
             record(QStringLiteral("accessibilityChanged(%1, %2) reads %3 %4")
-                       .arg(yesNo(accessible), yesNo(from == udi), yesNo(access->isAccessible()),
+                       .arg(yesNo(accessible), yesNo(at == udi), yesNo(access->isAccessible()),
                             device.emblems().join(QLatin1Char(','))));
         });
-        connect(access, &SA::setupRequested, access, [&] { record(QStringLiteral("setupRequested")); });
-        connect(access, &SA::teardownRequested, access, [&] { record(QStringLiteral("teardownRequested")); });
-        connect(access, &SA::setupDone, access, [&] { record(QStringLiteral("setupDone")); });
-        connect(access, &SA::teardownDone, access, [&] { record(QStringLiteral("teardownDone")); });
-        connect(access, &SA::repairRequested, access, [&] { record(QStringLiteral("repairRequested")); });
-        connect(access, &SA::repairDone, access, [&] { record(QStringLiteral("repairDone")); });
+        const auto logAs = [&](const char *name) {
+            return [&, name] { record(QLatin1String(name)); };
+        };
+        connect(access, &SA::setupRequested, access, logAs("setupRequested"));
+        connect(access, &SA::teardownRequested, access, logAs("teardownRequested"));
+        connect(access, &SA::setupDone, access, logAs("setupDone"));
+        connect(access, &SA::teardownDone, access, logAs("teardownDone"));
+        connect(access, &SA::repairRequested, access, logAs("repairRequested"));
+        connect(access, &SA::repairDone, access, logAs("repairDone"));
 
         // A fake storage access on another copy of the same device announces it too.
         std::unique_ptr<QObject> otherCopy(FakeManager::threadManager()->createDevice(udi));
+        auto *otherDevice = qobject_cast<FakeDevice *>(otherCopy.get());
         auto *other = qobject_cast<FakeStorageAccess *>(
-            qobject_cast<FakeDevice *>(otherCopy.get())->createDeviceInterface(DeviceInterface::StorageAccess));
+            otherDevice->createDeviceInterface(DeviceInterface::StorageAccess));
         QVERIFY(other);
-        connect(other, &FakeStorageAccess::accessibilityChanged, other,
-                [&](bool accessible) { record(QStringLiteral("other copy %1").arg(yesNo(accessible))); });
+        connect(other, &FakeStorageAccess::accessibilityChanged, other, [&](bool accessible) {
+            record(QStringLiteral("other copy %1").arg(yesNo(accessible)));
+        });
 
         inCall = true;
         QVERIFY(mount ? access->setup() : access->teardown());
         inCall = false;
         const QString state = mount ? QStringLiteral("true") : QStringLiteral("false");
-        const QString emblem = mount ? QStringLiteral("emblem-mounted") : QStringLiteral("emblem-unmounted");
+        const QString emblem =
+            mount ? QStringLiteral("emblem-mounted") : QStringLiteral("emblem-unmounted");
         QCOMPARE(log, (QStringList{
-                          QStringLiteral("accessibilityChanged(%1, true) reads %1 %2 inside").arg(state, emblem),
+                          QStringLiteral("accessibilityChanged(%1, true) reads %1 %2 inside")
+                              .arg(state, emblem),
                           QStringLiteral("other copy %1 inside").arg(state),
                       }));
 
@@ -467,7 +476,8 @@ void TestStorageInterfaces::opticalRelays()
     runInFreshThread([] {
         const QString udi = QStringLiteral(P "/dvd_writer");
         Device device(udi);
-        auto *drive = static_cast<Vorlix::OpticalDrive *>(createFrontend(device, DeviceInterface::OpticalDrive));
+        auto *drive = static_cast<Vorlix::OpticalDrive *>(
+            createFrontend(device, DeviceInterface::OpticalDrive));
         QVERIFY(drive);
         auto *cdrom = fakeDevice(device)->findChild<FakeCdrom *>();
         QVERIFY(cdrom);
@@ -511,29 +521,31 @@ void TestStorageInterfaces::storageAccessFromPath_data()
     row("relative path outside", mounts("/", ""), "home/user", "");
     row("empty path", mounts("/", ""), "", "");
     row("nothing mounted", mounts("", ""), "/home", "");
-    row("longer mount point wins", mounts("/", "/media/data"), "/media/data/file", "b");
-    row("longer mount point wins later", mounts("/media/data", "/"), "/media/data/file", "a");
-    row("mount point itself", mounts("/", "/media/data"), "/media/data", "b");
-    row("mount point with slash, path inside", mounts("/", "/media/data/"), "/media/data/file", "b");
-    row("mount point with slash, path with slash", mounts("/", "/media/data/"), "/media/data/", "b");
-    row("mount point with slash names itself", mounts("/", "/media/data/"), "/media/data", "b");
-    row("mount point without slash, path with slash", mounts("/", "/media/data"), "/media/data/", "b");
-    row("other character after mount point", mounts("/", "/media/dat"), "/media/data/file", "a");
-    row("near miss without root", mounts("", "/media/dat"), "/media/data/file", "");
-    row("longer path than mount point", mounts("", "/media/data/file"), "/media/data", "");
-    row("same mount point, first wins", mounts("/media/data", "/media/data"), "/media/data/x", "a");
+    row("longer mount point wins", mounts("/", "/mnt/data"), "/mnt/data/file", "b");
+    row("longer mount point wins later", mounts("/mnt/data", "/"), "/mnt/data/file", "a");
+    row("mount point itself", mounts("/", "/mnt/data"), "/mnt/data", "b");
+    row("mount point with slash, path inside", mounts("/", "/mnt/data/"), "/mnt/data/file", "b");
+    row("mount point with slash, path with slash", mounts("/", "/mnt/data/"), "/mnt/data/", "b");
+    row("mount point with slash names itself", mounts("/", "/mnt/data/"), "/mnt/data", "b");
+    row("mount point without slash, path with slash", mounts("/", "/mnt/data"), "/mnt/data/", "b");
+    row("other character after mount point", mounts("/", "/mnt/dat"), "/mnt/data/file", "a");
+    row("near miss without root", mounts("", "/mnt/dat"), "/mnt/data/file", "");
+    row("longer path than mount point", mounts("", "/mnt/data/file"), "/mnt/data", "");
+    row("same mount point, first wins", mounts("/mnt/data", "/mnt/data"), "/mnt/data/x", "a");
     row("same root, first wins", mounts("/", "/"), "/x", "a");
-    row("with and without slash, first wins", mounts("/media/data", "/media/data/"), "/media/data/x", "a");
-    row("with and without slash, first wins again", mounts("/media/data/", "/media/data"), "/media/data/x", "a");
-    row("doubled slash taken as it is", mounts("/", "/media/data"), "/media//data/x", "a");
-    row("parent reference taken as it is", mounts("/", "/media/data"), "/media/data/../x", "b");
-    row("letter case matters", mounts("/", "/media/data"), "/Media/data/x", "a");
-    row("partition table never returned", mounts("/", "/media", "/media/data"), "/media/data/x", "b");
-    row("unused volume never returned", mounts("", "", "/media/data"), "/media/data/x", "",
+    row("with and without slash, first wins", mounts("/mnt/data", "/mnt/data/"), "/mnt/data/x",
+        "a");
+    row("with and without slash, first wins again", mounts("/mnt/data/", "/mnt/data"),
+        "/mnt/data/x", "a");
+    row("doubled slash taken as it is", mounts("/", "/mnt/data"), "/mnt//data/x", "a");
+    row("parent reference taken as it is", mounts("/", "/mnt/data"), "/mnt/data/../x", "b");
+    row("letter case matters", mounts("/", "/mnt/data"), "/Mnt/data/x", "a");
+    row("partition table never returned", mounts("/", "/mnt", "/mnt/data"), "/mnt/data/x", "b");
+    row("unused volume never returned", mounts("", "", "/mnt/data"), "/mnt/data/x", "",
         QStringLiteral("unused"));
-    row("usage written as enumerator name", mounts("", "", "/media/data"),
-        "/media/data/x", "", QStringLiteral("FileSystem"));
-    row("file system usage of c", mounts("", "", "/media/data"), "/media/data/x", "c",
+    row("usage written as enumerator name", mounts("", "", "/mnt/data"),
+        "/mnt/data/x", "", QStringLiteral("FileSystem"));
+    row("file system usage of c", mounts("", "", "/mnt/data"), "/mnt/data/x", "c",
         QStringLiteral("filesystem"));
     row("storage without volume", mounts("/", "/net", "", "/net/share"), "/net/share/doc", "d");
 }
