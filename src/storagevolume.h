@@ -1,6 +1,7 @@
 #ifndef VORLIX_STORAGEVOLUME_H
 #define VORLIX_STORAGEVOLUME_H
 
+#include <Vorlix/device.h>
 #include <Vorlix/deviceinterface.h>
 #include <Vorlix/vorlix_export.h>
 
@@ -8,7 +9,6 @@
 
 namespace Vorlix
 {
-class Device;
 class StorageVolumePrivate;
 
 /**
