@@ -1,5 +1,19 @@
 #include <Vorlix/private/device_p.h>
 
+// Other interfaces
+#include <Vorlix/genericinterface.h>
+#include <Vorlix/processor.h>
+#include <Vorlix/battery.h>
+#include <Vorlix/camera.h>
+#include <Vorlix/portablemediaplayer.h>
+#include <Vorlix/networkshare.h>
+#include <Vorlix/private/ifaces/genericinterface.h>
+#include <Vorlix/private/ifaces/processor.h>
+#include <Vorlix/private/ifaces/battery.h>
+#include <Vorlix/private/ifaces/camera.h>
+#include <Vorlix/private/ifaces/portablemediaplayer.h>
+#include <Vorlix/private/ifaces/networkshare.h>
+// Storage family
 #include <Vorlix/block.h>
 #include <Vorlix/opticaldisc.h>
 #include <Vorlix/opticaldrive.h>
@@ -26,12 +40,20 @@ namespace Vorlix
 DeviceInterface *DevicePrivate::createFrontend(DeviceInterface::Type type, QObject *backendObject)
 {
     switch (type) {
-        VORLIX_FRONTEND(Block, Block, Ifaces::Block)
-        VORLIX_FRONTEND(StorageAccess, StorageAccess, Ifaces::StorageAccess)
-        VORLIX_FRONTEND(StorageDrive, StorageDrive, Ifaces::StorageDrive)
-        VORLIX_FRONTEND(OpticalDrive, OpticalDrive, Ifaces::OpticalDrive)
-        VORLIX_FRONTEND(StorageVolume, StorageVolume, Ifaces::StorageVolume)
-        VORLIX_FRONTEND(OpticalDisc, OpticalDisc, Ifaces::OpticalDisc)
+    // Other interfaces
+    VORLIX_FRONTEND(GenericInterface, GenericInterface, Ifaces::GenericInterface)
+    VORLIX_FRONTEND(Processor, Processor, Ifaces::Processor)
+    VORLIX_FRONTEND(Battery, Battery, Ifaces::Battery)
+    VORLIX_FRONTEND(Camera, Camera, Ifaces::Camera)
+    VORLIX_FRONTEND(PortableMediaPlayer, PortableMediaPlayer, Ifaces::PortableMediaPlayer)
+    VORLIX_FRONTEND(NetworkShare, NetworkShare, Ifaces::NetworkShare)
+    // Storage family
+    VORLIX_FRONTEND(Block, Block, Ifaces::Block)
+    VORLIX_FRONTEND(StorageAccess, StorageAccess, Ifaces::StorageAccess)
+    VORLIX_FRONTEND(StorageDrive, StorageDrive, Ifaces::StorageDrive)
+    VORLIX_FRONTEND(OpticalDrive, OpticalDrive, Ifaces::OpticalDrive)
+    VORLIX_FRONTEND(StorageVolume, StorageVolume, Ifaces::StorageVolume)
+    VORLIX_FRONTEND(OpticalDisc, OpticalDisc, Ifaces::OpticalDisc)
     default:
         break;
     }

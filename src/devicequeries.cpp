@@ -1,8 +1,11 @@
 #include <Vorlix/device.h>
+#include <Vorlix/predicate.h>
 #include <Vorlix/private/devicemanager_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 #include <Vorlix/storageaccess.h>
 #include <Vorlix/storagevolume.h>
+
+#include <algorithm>
 
 // The static queries of Vorlix::Device. Each works on a copy of the calling thread's
 // backend list, in load order.
@@ -52,6 +55,57 @@ QList<Device> Device::listFromType(const DeviceInterface::Type &type, const QStr
         }
     }
     return list;
+}
+
+QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &parentUdi)
+{
+    QList<Device> list;
+    const bool valid = predicate.isValid();
+    const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
+    const QList<Ifaces::DeviceManager *> backends = threadBackends();
+    for (Ifaces::DeviceManager *backend : backends) {
+        QStringList candidates;
+        if (valid) {
+            // Only the devices of the types the predicate can concern need to be looked at.
+            const QSet<DeviceInterface::Type> types =
+                backend->supportedInterfaces().intersect(usedTypes);
+            if (types.isEmpty()) {
+                continue;
+            }
+            QList<DeviceInterface::Type> ordered(types.cbegin(), types.cend());
+            std::sort(ordered.begin(), ordered.end());
+            for (DeviceInterface::Type type : std::as_const(ordered)) {
+                candidates += backend->devicesFromQuery(parentUdi, type);
+            }
+        } else {
+            candidates = backend->allDevices();
+        }
+
+        // A device offering several of the types is examined once, where it first came.
+        QSet<QString> seen;
+        for (const QString &udi : std::as_const(candidates)) {
+            if (seen.contains(udi)) {
+                continue;
+            }
+            seen.insert(udi);
+            Device device(udi);
+            if (!valid || predicate.matches(device)) {
+                list.append(device);
+            }
+        }
+    }
+    return list;
+}
+
+QList<Device> Device::listFromQuery(const QString &predicate, const QString &parentUdi)
+{
+    DeviceManagerPrivate::instance();
+    const Predicate query = Predicate::fromString(predicate);
+    // An invalid predicate object lists everything; unreadable text lists nothing.
+    if (!query.isValid()) {
+        return QList<Device>();
+    }
+    return listFromQuery(query, parentUdi);
 }
 
 namespace

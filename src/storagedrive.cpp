@@ -1,4 +1,5 @@
 #include <Vorlix/device.h>
+#include <Vorlix/predicate.h>
 #include <Vorlix/private/device_p.h>
 #include <Vorlix/private/ifaces/storagedrive.h>
 #include <Vorlix/private/storagedrive_p.h>
@@ -43,8 +44,25 @@ bool StorageDrive::isHotpluggable() const
 
 bool StorageDrive::isInUse() const
 {
-    // Needs the device query over predicates, which is not in yet.
-    return false;
+    Q_D(const StorageDrive);
+    // An empty parent UDI would ask about every device of every backend.
+    const DevicePrivate *record = d->devicePrivate();
+    if (!record || record->udi().isEmpty()) {
+        return false;
+    }
+    bool inUse = false;
+    const Predicate predicate(DeviceInterface::StorageAccess);
+    const QList<Device> children = Device::listFromQuery(predicate, record->udi());
+    for (const Device &child : children) {
+        if (!child.isDeviceInterface(DeviceInterface::StorageAccess)) {
+            continue;
+        }
+        // No early return: every child is asked, so each one's interface gets cached alike.
+        if (const auto *access = child.as<Vorlix::StorageAccess>()) {
+            inUse = access->isAccessible() || inUse;
+        }
+    }
+    return inUse;
 }
 
 qulonglong StorageDrive::size() const

@@ -44,13 +44,25 @@ void expectMissingSignal(const char *fakeClass, const char *signature)
                          QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text)));
 }
 
+// The fake storage access leaves both repair notifications to the contract.
+void expectMissingRepairSignals()
+{
+    expectMissingSignal("FakeStorageAccess", "repairRequested(QString)");
+    expectMissingSignal("FakeStorageAccess", "repairDone(Vorlix::ErrorType,QVariant,QString)");
+}
+
+Vorlix::StorageAccess *createStorageAccess(Device &device)
+{
+    expectMissingRepairSignals();
+    return device.as<Vorlix::StorageAccess>();
+}
+
 // The frontend of @p type, created now: the fake backend lacks some relayed signals, and
 // the object system says so once per connection.
 DeviceInterface *createFrontend(Device &device, DeviceInterface::Type type)
 {
     if (type == DeviceInterface::StorageAccess) {
-        expectMissingSignal("FakeStorageAccess", "repairRequested(QString)");
-        expectMissingSignal("FakeStorageAccess", "repairDone(Vorlix::ErrorType,QVariant,QString)");
+        expectMissingRepairSignals();
     } else if (type == DeviceInterface::OpticalDrive) {
         expectMissingSignal("FakeCdrom", "ejectRequested(QString)");
     }
@@ -111,6 +123,11 @@ private Q_SLOTS:
     void storageAccessFromPath_data();
     void storageAccessFromPath();
     void storageAccessFromPathWithoutBackend();
+    void isInUse_data();
+    void isInUse();
+    void inUseFollowsMounting();
+    void propertyChecks_data();
+    void propertyChecks();
 };
 
 void TestStorageInterfaces::init()
@@ -359,8 +376,7 @@ void TestStorageInterfaces::operationsWithoutBackend()
 {
     runInFreshThread([] {
         Device device(QStringLiteral(P "/everything"));
-        auto *access = static_cast<Vorlix::StorageAccess *>(
-            createFrontend(device, DeviceInterface::StorageAccess));
+        auto *access = createStorageAccess(device);
         auto *drive = static_cast<Vorlix::OpticalDrive *>(
             createFrontend(device, DeviceInterface::OpticalDrive));
         auto *volume = device.as<Vorlix::StorageVolume>();
@@ -416,8 +432,7 @@ void TestStorageInterfaces::mountSignals()
     QFETCH(bool, mount);
     runInFreshThread([&] {
         Device device(udi);
-        auto *access = static_cast<Vorlix::StorageAccess *>(
-            createFrontend(device, DeviceInterface::StorageAccess));
+        auto *access = createStorageAccess(device);
         QVERIFY(access);
         QCOMPARE(access->isAccessible(), !mount);
 
@@ -581,6 +596,119 @@ void TestStorageInterfaces::storageAccessFromPathWithoutBackend()
     setMachine(QString());
     runInFreshThread([] {
         QVERIFY(!Device::storageAccessFromPath(QStringLiteral("/")).isValid());
+    });
+}
+
+void TestStorageInterfaces::isInUse_data()
+{
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<QStringList>("asked"); // the children whose storage access is read
+    QTest::addRow("mounted and unmounted child")
+        << QStringLiteral(P "/one") << true
+        << QStringList{QStringLiteral(P "/one/a"), QStringLiteral(P "/one/b")};
+    QTest::addRow("mounted grandchild only") << QStringLiteral(P "/two") << false << QStringList{};
+    QTest::addRow("no children") << QStringLiteral(P "/three") << false << QStringList{};
+}
+
+void TestStorageInterfaces::isInUse()
+{
+    QFETCH(QString, drive);
+    QFETCH(bool, inUse);
+    QFETCH(QStringList, asked);
+    setMachine(testData("storage-inuse.xml"));
+    runInFreshThread([&] {
+        Device device(drive);
+        const auto *storage = device.as<Vorlix::StorageDrive>();
+        QVERIFY(storage);
+        for (int i = 0; i < asked.size(); ++i) {
+            expectMissingRepairSignals();
+        }
+        QCOMPARE(storage->isInUse(), inUse);
+        QCOMPARE(storage->property("inUse"), QVariant(inUse));
+        // Every child is asked, also after a mounted one was found.
+        for (const QString &child : asked) {
+            QCOMPARE(fakeDevice(Device(child))->findChildren<FakeStorageAccess *>().size(), 1);
+        }
+    });
+}
+
+void TestStorageInterfaces::inUseFollowsMounting()
+{
+    setMachine(testData("storage-inuse.xml"));
+    runInFreshThread([] {
+        Device one(QStringLiteral(P "/one"));
+        Device a(QStringLiteral(P "/one/a"));
+        Device b(QStringLiteral(P "/one/b"));
+        Device inner(QStringLiteral(P "/one/b/inner"));
+        auto *mountedA = createStorageAccess(a);
+        auto *mountedB = createStorageAccess(b);
+        auto *mountedInner = createStorageAccess(inner);
+        const auto *drive = one.as<Vorlix::StorageDrive>();
+        QVERIFY(mountedA && mountedB && mountedInner && drive);
+        QVERIFY(drive->isInUse());
+        QVERIFY(mountedA->teardown());
+        QVERIFY(!drive->isInUse());
+        QVERIFY(mountedInner->isAccessible()); // a grandchild does not count
+        QVERIFY(mountedB->setup());
+        QVERIFY(drive->isInUse());
+        QVERIFY(mountedB->teardown());
+        QVERIFY(!drive->isInUse());
+    });
+}
+
+void TestStorageInterfaces::propertyChecks_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("opticalDrives"); // frontends made, each missing one relay
+    QTest::addColumn<QStringList>("expected");
+    const auto udis = [](std::initializer_list<const char *> names) {
+        QStringList list;
+        for (const char *name : names) {
+            list << QStringLiteral(P "/") + QLatin1String(name);
+        }
+        return list;
+    };
+    QTest::addRow("usage by name") << QStringLiteral("StorageVolume.usage == 'FileSystem'") << 0
+                                   << udis({"volume_fs"});
+    QTest::addRow("usage by number") << QStringLiteral("StorageVolume.usage == 2") << 0
+                                     << udis({"volume_fs"});
+    QTest::addRow("usage by unknown key") << QStringLiteral("StorageVolume.usage == 'Filesystem'")
+                                          << 0 << QStringList{};
+    QTest::addRow("major mask") << QStringLiteral("Block.major & 8") << 0
+                                << udis({"major24", "major8", "major9"});
+    QTest::addRow("unknown disc type")
+        << QStringLiteral("OpticalDisc.discType == 'UnknownDiscType'") << 0
+        << udis({"disc_unknown"});
+    QTest::addRow("disc type") << QStringLiteral("OpticalDisc.discType == 'DvdRom'") << 0
+                               << udis({"disc_dvd"});
+    QTest::addRow("media mask") << QStringLiteral("OpticalDrive.supportedMedia & 'Dvd|Cdr'") << 3
+                                << udis({"drive_bd", "drive_dvd"});
+    QTest::addRow("media equal") << QStringLiteral("OpticalDrive.supportedMedia == 'Dvdr|Dvd'")
+                                 << 3 << udis({"drive_dvd"});
+    QTest::addRow("bus") << QStringLiteral("StorageDrive.bus == 'Usb'") << 0
+                         << udis({"drive_bd", "drive_usb"});
+    QTest::addRow("optical drive on usb")
+        << QStringLiteral("[IS OpticalDrive AND StorageDrive.bus == 'Usb']") << 0
+        << udis({"drive_bd"});
+}
+
+void TestStorageInterfaces::propertyChecks()
+{
+    QFETCH(QString, query);
+    QFETCH(int, opticalDrives);
+    QFETCH(QStringList, expected);
+    setMachine(testData("storage-predicates.xml"));
+    runInFreshThread([&] {
+        for (int i = 0; i < opticalDrives; ++i) {
+            expectMissingSignal("FakeCdrom", "ejectRequested(QString)");
+        }
+        QStringList found;
+        const QList<Device> devices = Device::listFromQuery(query);
+        for (const Device &device : devices) {
+            found << device.udi();
+        }
+        QCOMPARE(found, expected);
     });
 }
 
