@@ -13,6 +13,19 @@
 #include <Vorlix/private/ifaces/camera.h>
 #include <Vorlix/private/ifaces/portablemediaplayer.h>
 #include <Vorlix/private/ifaces/networkshare.h>
+// Storage family
+#include <Vorlix/block.h>
+#include <Vorlix/opticaldisc.h>
+#include <Vorlix/opticaldrive.h>
+#include <Vorlix/private/ifaces/block.h>
+#include <Vorlix/private/ifaces/opticaldisc.h>
+#include <Vorlix/private/ifaces/opticaldrive.h>
+#include <Vorlix/private/ifaces/storageaccess.h>
+#include <Vorlix/private/ifaces/storagedrive.h>
+#include <Vorlix/private/ifaces/storagevolume.h>
+#include <Vorlix/storageaccess.h>
+#include <Vorlix/storagedrive.h>
+#include <Vorlix/storagevolume.h>
 
 // Frontend classes, one line each: the type, the class and its backend contract.
 // Each frontend class names DevicePrivate a friend so its constructor can stay private.
@@ -34,6 +47,13 @@ DeviceInterface *DevicePrivate::createFrontend(DeviceInterface::Type type, QObje
     VORLIX_FRONTEND(Camera, Camera, Ifaces::Camera)
     VORLIX_FRONTEND(PortableMediaPlayer, PortableMediaPlayer, Ifaces::PortableMediaPlayer)
     VORLIX_FRONTEND(NetworkShare, NetworkShare, Ifaces::NetworkShare)
+    // Storage family
+    VORLIX_FRONTEND(Block, Block, Ifaces::Block)
+    VORLIX_FRONTEND(StorageAccess, StorageAccess, Ifaces::StorageAccess)
+    VORLIX_FRONTEND(StorageDrive, StorageDrive, Ifaces::StorageDrive)
+    VORLIX_FRONTEND(OpticalDrive, OpticalDrive, Ifaces::OpticalDrive)
+    VORLIX_FRONTEND(StorageVolume, StorageVolume, Ifaces::StorageVolume)
+    VORLIX_FRONTEND(OpticalDisc, OpticalDisc, Ifaces::OpticalDisc)
     default:
         break;
     }

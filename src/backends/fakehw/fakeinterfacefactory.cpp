@@ -7,6 +7,13 @@
 #include "fakecamera.h"
 #include "fakeportablemediaplayer.h"
 #include "fakenetworkshare.h"
+// Storage family
+#include "fakeblock.h"
+#include "fakecdrom.h"
+#include "fakeopticaldisc.h"
+#include "fakestorage.h"
+#include "fakestorageaccess.h"
+#include "fakevolume.h"
 
 // Fake interface classes, one line each. Every object is a child of this fake device.
 
@@ -29,6 +36,13 @@ QObject *FakeDevice::createDeviceInterface(const Vorlix::DeviceInterface::Type &
     VORLIX_FAKE_INTERFACE(Camera, FakeCamera)
     VORLIX_FAKE_INTERFACE(PortableMediaPlayer, FakePortableMediaPlayer)
     VORLIX_FAKE_INTERFACE(NetworkShare, FakeNetworkShare)
+    // Storage family
+    VORLIX_FAKE_INTERFACE(Block, FakeBlock)
+    VORLIX_FAKE_INTERFACE(StorageAccess, FakeStorageAccess)
+    VORLIX_FAKE_INTERFACE(StorageDrive, FakeStorage)
+    VORLIX_FAKE_INTERFACE(OpticalDrive, FakeCdrom)
+    VORLIX_FAKE_INTERFACE(StorageVolume, FakeVolume)
+    VORLIX_FAKE_INTERFACE(OpticalDisc, FakeOpticalDisc)
     default:
         break;
     }
