@@ -24,21 +24,6 @@ const QString bareBattery = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/acpi_BAT1");
 const QString goneBattery = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/acpi_BAT2");
 const QString scratchBattery = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/mouse_battery");
 
-FakeDevice *fakeDeviceOf(const Device &device)
-{
-    return qobject_cast<FakeDevice *>(BackendAccess::backendDevice(device));
-}
-
-// An invalid value stands for "key absent".
-void store(FakeDevice *device, const QString &key, const QVariant &value)
-{
-    if (value.isValid()) {
-        QVERIFY(device->setProperty(key, value));
-    } else {
-        device->removeProperty(key);
-    }
-}
-
 // Collects the one-argument form of chargeStateChanged, which only a connection by
 // signature text can reach.
 class ShortFormReceiver : public QObject
@@ -250,7 +235,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(Battery::BatteryType, expected);
-        store(m_fakeDevice, QStringLiteral("batteryType"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("batteryType"), text);
         QCOMPARE(m_battery->type(), expected);
     }
 
@@ -276,7 +261,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(Battery::ChargeState, expected);
-        store(m_fakeDevice, QStringLiteral("chargeState"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("chargeState"), text);
         QCOMPARE(m_battery->chargeState(), expected);
     }
 
@@ -309,8 +294,8 @@ private Q_SLOTS:
         QFETCH(QVariant, lastFull);
         QFETCH(QVariant, current);
         QFETCH(int, expected);
-        store(m_fakeDevice, QStringLiteral("lastFullLevel"), lastFull);
-        store(m_fakeDevice, QStringLiteral("currentLevel"), current);
+        storeOrRemove(m_fakeDevice, QStringLiteral("lastFullLevel"), lastFull);
+        storeOrRemove(m_fakeDevice, QStringLiteral("currentLevel"), current);
         QCOMPARE(m_battery->chargePercent(), expected);
     }
 
@@ -354,7 +339,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QVariant, stored);
         QFETCH(QVariant, expected);
-        store(m_fakeDevice, key, stored);
+        storeOrRemove(m_fakeDevice, key, stored);
         QCOMPARE(m_battery->property(property.constData()), expected);
     }
 
@@ -495,7 +480,7 @@ private Q_SLOTS:
         QFETCH(QVariant, lastFull);
         QFETCH(int, level);
         QFETCH(int, percent);
-        store(m_fakeDevice, QStringLiteral("lastFullLevel"), lastFull);
+        storeOrRemove(m_fakeDevice, QStringLiteral("lastFullLevel"), lastFull);
 
         QStringList events;
         QObject context;
@@ -519,9 +504,9 @@ private Q_SLOTS:
 
     void settersOnBrokenDevice()
     {
-        store(m_fakeDevice, QStringLiteral("chargeState"), QStringLiteral("discharging"));
-        store(m_fakeDevice, QStringLiteral("lastFullLevel"), QStringLiteral("100"));
-        store(m_fakeDevice, QStringLiteral("currentLevel"), QStringLiteral("40"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("chargeState"), QStringLiteral("discharging"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("lastFullLevel"), QStringLiteral("100"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("currentLevel"), QStringLiteral("40"));
         m_fakeDevice->setBroken(true);
         auto unbreak = qScopeGuard([this] { m_fakeDevice->setBroken(false); });
 
@@ -547,8 +532,8 @@ private Q_SLOTS:
     {
         QSignalSpy state(m_battery, &Battery::chargeStateChanged);
         QSignalSpy percent(m_battery, &Battery::chargePercentChanged);
-        store(m_fakeDevice, QStringLiteral("chargeState"), QStringLiteral("charging"));
-        store(m_fakeDevice, QStringLiteral("currentLevel"), QStringLiteral("10"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("chargeState"), QStringLiteral("charging"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("currentLevel"), QStringLiteral("10"));
         QCOMPARE(m_battery->chargeState(), Battery::Charging);
         QCOMPARE(state.count() + percent.count(), 0);
     }

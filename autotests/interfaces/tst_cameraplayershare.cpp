@@ -24,20 +24,6 @@ const QString cameraUdi = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/usb_camera");
 const QString playerUdi = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/usb_player");
 const QString shareUdi = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/nfs_share");
 const QString scratchUdi = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/scratch");
-
-FakeDevice *fakeDeviceOf(const Device &device)
-{
-    return qobject_cast<FakeDevice *>(BackendAccess::backendDevice(device));
-}
-
-void store(FakeDevice *device, const QString &key, const QVariant &value)
-{
-    if (value.isValid()) {
-        QVERIFY(device->setProperty(key, value));
-    } else {
-        device->removeProperty(key);
-    }
-}
 }
 
 class TstCameraPlayerShare : public QObject
@@ -99,7 +85,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, accessMethod);
         QFETCH(QStringList, protocols);
-        store(m_fakeDevice, QStringLiteral("accessMethod"), accessMethod);
+        storeOrRemove(m_fakeDevice, QStringLiteral("accessMethod"), accessMethod);
         QCOMPARE(m_camera->supportedProtocols(), protocols);
     }
 
@@ -121,7 +107,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, gphotoSupport);
         QFETCH(bool, gphoto);
-        store(m_fakeDevice, QStringLiteral("gphotoSupport"), gphotoSupport);
+        storeOrRemove(m_fakeDevice, QStringLiteral("gphotoSupport"), gphotoSupport);
         const QStringList expected = gphoto ? QStringList{QStringLiteral("gphoto")} : QStringList();
         QCOMPARE(m_camera->supportedDrivers(), expected);
         QCOMPARE(m_camera->supportedDrivers(QStringLiteral("usb")), expected);
@@ -170,8 +156,8 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(QStringList, list);
-        store(m_fakeDevice, QStringLiteral("supportedProtocols"), text);
-        store(m_fakeDevice, QStringLiteral("supportedDrivers"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("supportedProtocols"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("supportedDrivers"), text);
         QCOMPARE(m_player->supportedProtocols(), list);
         QCOMPARE(m_player->supportedDrivers(QStringLiteral("mtp")), list);
     }
@@ -210,7 +196,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(NetworkShare::ShareType, type);
-        store(m_fakeDevice, QStringLiteral("type"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("type"), text);
         QCOMPARE(m_share->type(), type);
     }
 
@@ -235,7 +221,7 @@ private Q_SLOTS:
         QFETCH(QVariant, text);
         QFETCH(QString, encoded);
         QFETCH(bool, valid);
-        store(m_fakeDevice, QStringLiteral("url"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("url"), text);
         const QUrl url = m_share->url();
         QCOMPARE(QString::fromLatin1(url.toEncoded()), encoded);
         QCOMPARE(url.isValid(), valid);
@@ -245,11 +231,11 @@ private Q_SLOTS:
     // Last: the scratch interfaces stay invalid afterwards.
     void defaultsWithoutBackend()
     {
-        store(m_fakeDevice, QStringLiteral("accessMethod"), QStringLiteral("usb"));
-        store(m_fakeDevice, QStringLiteral("gphotoSupport"), QStringLiteral("true"));
-        store(m_fakeDevice, QStringLiteral("supportedProtocols"), QStringLiteral("mtp"));
-        store(m_fakeDevice, QStringLiteral("type"), QStringLiteral("cifs"));
-        store(m_fakeDevice, QStringLiteral("url"), QStringLiteral("smb://server/share"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("accessMethod"), QStringLiteral("usb"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("gphotoSupport"), QStringLiteral("true"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("supportedProtocols"), QStringLiteral("mtp"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("type"), QStringLiteral("cifs"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("url"), QStringLiteral("smb://server/share"));
         QCOMPARE(m_share->type(), NetworkShare::Cifs);
 
         delete m_fakeDevice->findChild<FakeCamera *>();

@@ -22,11 +22,6 @@ namespace
 const QString computer = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/computer");
 const QString battery = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/acpi_BAT0");
 const QString gone = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/gone");
-
-FakeDevice *fakeDeviceOf(const Device &device)
-{
-    return qobject_cast<FakeDevice *>(BackendAccess::backendDevice(device));
-}
 }
 
 class TstGenericInterface : public QObject

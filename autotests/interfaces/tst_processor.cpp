@@ -21,20 +21,6 @@ namespace
 const QString cpu0 = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/cpu0");
 const QString bareCpu = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/cpu1");
 const QString scratchCpu = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/cpu2");
-
-FakeDevice *fakeDeviceOf(const Device &device)
-{
-    return qobject_cast<FakeDevice *>(BackendAccess::backendDevice(device));
-}
-
-void store(FakeDevice *device, const QString &key, const QVariant &value)
-{
-    if (value.isValid()) {
-        QVERIFY(device->setProperty(key, value));
-    } else {
-        device->removeProperty(key);
-    }
-}
 }
 
 class TstProcessor : public QObject
@@ -139,7 +125,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(int, bits);
-        store(m_fakeDevice, QStringLiteral("instructionSets"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("instructionSets"), text);
         QCOMPARE(m_processor->instructionSets().toInt(), bits);
     }
 
@@ -161,14 +147,14 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QVariant, text);
         QFETCH(int, expected);
-        store(m_fakeDevice, key, text);
+        storeOrRemove(m_fakeDevice, key, text);
         QCOMPARE(key == QLatin1String("number") ? m_processor->number() : m_processor->maxSpeed(),
                  expected);
     }
 
     void maxSpeedPropertyWidensWithSign()
     {
-        store(m_fakeDevice, QStringLiteral("maxSpeed"), QStringLiteral("-1"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("maxSpeed"), QStringLiteral("-1"));
         QCOMPARE(m_processor->maxSpeed(), -1);
         QCOMPARE(m_processor->QObject::property("maxSpeed"),
                  QVariant(std::numeric_limits<qulonglong>::max()));
@@ -189,17 +175,17 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, text);
         QFETCH(bool, expected);
-        store(m_fakeDevice, QStringLiteral("canChangeFrequency"), text);
+        storeOrRemove(m_fakeDevice, QStringLiteral("canChangeFrequency"), text);
         QCOMPARE(m_processor->canChangeFrequency(), expected);
     }
 
     // Last: the scratch processor stays invalid afterwards.
     void defaultsWithoutBackend()
     {
-        store(m_fakeDevice, QStringLiteral("number"), QStringLiteral("2"));
-        store(m_fakeDevice, QStringLiteral("maxSpeed"), QStringLiteral("1000"));
-        store(m_fakeDevice, QStringLiteral("canChangeFrequency"), QStringLiteral("true"));
-        store(m_fakeDevice, QStringLiteral("instructionSets"), QStringLiteral("sse"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("number"), QStringLiteral("2"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("maxSpeed"), QStringLiteral("1000"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("canChangeFrequency"), QStringLiteral("true"));
+        storeOrRemove(m_fakeDevice, QStringLiteral("instructionSets"), QStringLiteral("sse"));
         QCOMPARE(m_processor->number(), 2);
         delete m_fakeDevice->findChild<FakeProcessor *>();
 
