@@ -117,7 +117,7 @@ ActionResult unplug(const QString &udi)
 ActionResult plug(const QString &udi)
 {
     if (Vorlix::Device(udi).isValid()) {
-        return { UsageError, QStringLiteral("%1 is plugged in already").arg(udi) };
+        return { NoSuchDevice, QStringLiteral("%1 is plugged in already").arg(udi) };
     }
     if (!unpluggedDevices().remove(udi)) {
         return { NoSuchDevice, QStringLiteral("no unplugged device %1").arg(udi) };

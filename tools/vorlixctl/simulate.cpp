@@ -204,7 +204,8 @@ QList<Command> simulateCommands()
     help += QStringLiteral(
         "\nWords may be quoted with ' or \"; VALUE and REASON are the rest of the line. Lines "
         "starting with # are comments. A bad line is reported as SCRIPT:LINE on stderr and "
-        "sets the exit code (2 for a line that does not read, 1 for a missing device).");
+        "sets the exit code (2 for a line that does not read, 1 for a missing device or "
+        "one in the wrong state).");
     return { { QStringLiteral("simulate"), QStringLiteral("[--keep-going] SCRIPT"), help, false, 1,
         1, addSimulateOptions, runSimulate } };
 }
