@@ -1,0 +1,7 @@
+#include <QtTest>
+class TestRecord : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(TestRecord)
+#include "tst_record.moc"
