@@ -4,13 +4,15 @@
 #include "volumeprobe_p.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Vorlix
 {
 namespace Record
 {
 /// What is known of the content of a block device, from whichever source could tell.
-struct MachineRecorder::Content {
+struct MachineRecorder::Content
+{
     QString usage;
     QString fsType;
     QString label;
@@ -59,6 +61,84 @@ static bool parseDevNumbers(const QString &text, int *major, int *minor)
     return okMajor && okMinor;
 }
 
+// What an optical drive can do, from udev's probe of the drive and the kernel's own table
+// (/proc/sys/dev/cdrom/info, one column per drive), in the order of the medium words.
+static void recordOpticalDrive(const SystemRoot &root, RecordedDevice &drive, const QString &name,
+    const QMap<QString, QString> &udev)
+{
+    static const char *const capabilities[] = {
+        "CD_R",
+        "CD_RW",
+        "DVD",
+        "DVD_R",
+        "DVD_RW",
+        "DVD_RAM",
+        "DVD_PLUS_R",
+        "DVD_PLUS_RW",
+        "DVD_PLUS_R_DL",
+        "DVD_PLUS_RW_DL",
+        "BD",
+        "BD_R",
+        "BD_RE",
+        "HDDVD",
+        "HDDVD_R",
+        "HDDVD_RW",
+    };
+    static const std::pair<const char *, const char *> abilities[] = {
+        { "Can write CD-R", "CD_R" },
+        { "Can write CD-RW", "CD_RW" },
+        { "Can read DVD", "DVD" },
+        { "Can write DVD-R", "DVD_R" },
+        { "Can write DVD-RAM", "DVD_RAM" },
+    };
+    QSet<QString> can;
+    for (const char *capability : capabilities) {
+        const QString key = QStringLiteral("ID_CDROM_") + QLatin1String(capability);
+        if (udev.value(key) == QLatin1String("1")) {
+            can.insert(QLatin1String(capability));
+        }
+    }
+    const QString info = root.readRaw(QStringLiteral("/proc/sys/dev/cdrom/info"));
+    int column = -1;
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0) {
+            continue;
+        }
+        const QString key = line.left(colon).trimmed();
+        const QStringList values = line.mid(colon + 1).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (key == QLatin1String("drive name")) {
+            column = int(values.indexOf(name));
+            continue;
+        }
+        if (column < 0 || column >= values.size()) {
+            continue;
+        }
+        const QString value = values.at(column).trimmed();
+        for (const auto &ability : abilities) {
+            if (key == QLatin1String(ability.first) && value == QLatin1String("1")) {
+                can.insert(QLatin1String(ability.second));
+            }
+        }
+        bool ok = false;
+        const int speed = value.toInt(&ok);
+        // In multiples of the audio CD rate, 176 kB/s.
+        if (key == QLatin1String("drive speed") && ok && speed > 0) {
+            drive.set(
+                Interface::OpticalDrive, QStringLiteral("readSpeed"), QString::number(speed * 176));
+        }
+    }
+    QStringList media;
+    for (const char *capability : capabilities) {
+        if (can.contains(QLatin1String(capability))) {
+            media.append(Mapping::medium(QLatin1String(capability)));
+        }
+    }
+    // Even when nothing says what it can do, it is an optical drive.
+    drive.set(
+        Interface::OpticalDrive, QStringLiteral("supportedMedia"), media.join(QLatin1Char(',')));
+}
+
 void MachineRecorder::recordBlockDevice(const QString &name)
 {
     const QString dir = QStringLiteral("/sys/block/") + name + QLatin1Char('/');
@@ -72,7 +152,8 @@ void MachineRecorder::recordBlockDevice(const QString &name)
         return;
     }
     bool okSize = false;
-    const qulonglong size = qulonglong(m_root.readNumber(dir + QLatin1String("size"), &okSize)) * 512;
+    const qulonglong size
+        = qulonglong(m_root.readNumber(dir + QLatin1String("size"), &okSize)) * 512;
     // Kernel names write a "/" of the node's path as "!" (cciss!c0d0 is /dev/cciss/c0d0).
     const QString nodeName = QString(name).replace(QLatin1Char('!'), QLatin1Char('/'));
     const QString node = QStringLiteral("/dev/") + nodeName;
@@ -106,17 +187,20 @@ void MachineRecorder::recordBlockDevice(const QString &name)
     const auto storage = Interface::StorageDrive;
     drive.set(storage, QStringLiteral("bus"), bus);
     drive.set(storage, QStringLiteral("driveType"),
-              optical  ? QStringLiteral("cdrom")
-                  : mmc    ? QStringLiteral("sd_mmc")
-                  : floppy ? QStringLiteral("floppy")
-                           : QStringLiteral("disk"));
+        optical      ? QStringLiteral("cdrom")
+            : mmc    ? QStringLiteral("sd_mmc")
+            : floppy ? QStringLiteral("floppy")
+                     : QStringLiteral("disk"));
     const QString removable = m_root.readText(dir + QLatin1String("removable"));
     if (!removable.isEmpty()) {
-        drive.set(storage, QStringLiteral("isRemovable"), boolText(removable == QLatin1String("1")));
+        drive.set(
+            storage, QStringLiteral("isRemovable"), boolText(removable == QLatin1String("1")));
     }
     // Hotplug follows the transport: USB and FireWire, and SD cards (eMMC is soldered on).
-    const bool sdCard = mmc && m_root.readText(dir + QLatin1String("device/type")) == QLatin1String("SD");
-    const bool hotpluggable = bus == QLatin1String("usb") || bus == QLatin1String("ieee1394") || sdCard;
+    const bool sdCard
+        = mmc && m_root.readText(dir + QLatin1String("device/type")) == QLatin1String("SD");
+    const bool hotpluggable
+        = bus == QLatin1String("usb") || bus == QLatin1String("ieee1394") || sdCard;
     drive.set(storage, QStringLiteral("isHotpluggable"), boolText(hotpluggable));
     if (okSize) {
         drive.set(storage, QStringLiteral("size"), QString::number(size));
@@ -124,59 +208,7 @@ void MachineRecorder::recordBlockDevice(const QString &name)
 
     const QMap<QString, QString> udev = m_root.udevProperties(major, minor);
     if (optical) {
-        QStringList media;
-        static const char *const capabilities[] = {
-            "CD_R",          "CD_RW", "DVD",  "DVD_R", "DVD_RW", "DVD_RAM", "DVD_PLUS_R",
-            "DVD_PLUS_RW",   "DVD_PLUS_R_DL", "DVD_PLUS_RW_DL", "BD", "BD_R", "BD_RE",
-            "HDDVD",         "HDDVD_R", "HDDVD_RW",
-        };
-        for (const char *capability : capabilities) {
-            if (udev.value(QStringLiteral("ID_CDROM_") + QLatin1String(capability)) == QLatin1String("1")) {
-                media.append(Mapping::medium(QLatin1String(capability)));
-            }
-        }
-        // The kernel's own table of drive abilities (columns are drives).
-        const QStringList info = m_root.readRaw(QStringLiteral("/proc/sys/dev/cdrom/info")).split(QLatin1Char('\n'));
-        int column = -1;
-        for (const QString &line : info) {
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            if (colon < 0) {
-                continue;
-            }
-            const QString key = line.left(colon).trimmed();
-            const QStringList values = line.mid(colon + 1).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-            if (key == QLatin1String("drive name")) {
-                column = int(values.indexOf(name));
-                continue;
-            }
-            if (column < 0 || column >= values.size()) {
-                continue;
-            }
-            const QString value = values.at(column).trimmed();
-            static const std::pair<const char *, const char *> abilities[] = {
-                {"Can write CD-R", "cdr"},   {"Can write CD-RW", "cdrw"}, {"Can read DVD", "dvd"},
-                {"Can write DVD-R", "dvdr"}, {"Can write DVD-RAM", "dvdram"},
-            };
-            for (const auto &ability : abilities) {
-                if (key == QLatin1String(ability.first) && value == QLatin1String("1")
-                    && !media.contains(QLatin1String(ability.second))) {
-                    media.append(QLatin1String(ability.second));
-                }
-            }
-            bool ok = false;
-            const int speed = value.toInt(&ok);
-            // In multiples of the audio CD rate, 176 kB/s.
-            if (key == QLatin1String("drive speed") && ok && speed > 0) {
-                drive.set(Interface::OpticalDrive, QStringLiteral("readSpeed"), QString::number(speed * 176));
-            }
-        }
-        if (!media.isEmpty()) {
-            drive.set(Interface::OpticalDrive, QStringLiteral("supportedMedia"), media.join(QLatin1Char(',')));
-        }
-        if (!drive.offers(Interface::OpticalDrive)) {
-            // What the drive can do is unknown, but it is an optical drive all the same.
-            drive.set(Interface::OpticalDrive, QStringLiteral("supportedMedia"), QString());
-        }
+        recordOpticalDrive(m_root, drive, name, udev);
     }
 
     // Partitions are the subdirectories that say which partition they are.
@@ -186,7 +218,7 @@ void MachineRecorder::recordBlockDevice(const QString &name)
         bool ok = false;
         const int number = m_root.readNumber(dir + entry + QLatin1String("/partition"), &ok);
         if (ok) {
-            partitions.append({number, entry});
+            partitions.append({ number, entry });
         }
     }
     std::sort(partitions.begin(), partitions.end());
@@ -218,14 +250,15 @@ void MachineRecorder::recordBlockDevice(const QString &name)
             if (!type.isEmpty()) {
                 disc.set(opticalDisc, QStringLiteral("discType"), type);
                 disc.set(opticalDisc, QStringLiteral("isRewritable"),
-                         boolText(Mapping::isRewritableProfile(profile)));
+                    boolText(Mapping::isRewritableProfile(profile)));
             }
         }
         const QString state = udev.value(QStringLiteral("ID_CDROM_MEDIA_STATE"));
         if (!state.isEmpty()) {
-            disc.set(opticalDisc, QStringLiteral("isBlank"), boolText(state == QLatin1String("blank")));
+            disc.set(
+                opticalDisc, QStringLiteral("isBlank"), boolText(state == QLatin1String("blank")));
             disc.set(opticalDisc, QStringLiteral("isAppendable"),
-                     boolText(state == QLatin1String("appendable")));
+                boolText(state == QLatin1String("appendable")));
         }
         QStringList available;
         if (udev.value(QStringLiteral("ID_CDROM_MEDIA_TRACK_COUNT_AUDIO")).toInt() > 0) {
@@ -235,7 +268,8 @@ void MachineRecorder::recordBlockDevice(const QString &name)
             available.append(QStringLiteral("data"));
         }
         if (!available.isEmpty()) {
-            disc.set(opticalDisc, QStringLiteral("availableContent"), available.join(QLatin1Char(',')));
+            disc.set(
+                opticalDisc, QStringLiteral("availableContent"), available.join(QLatin1Char(',')));
         }
         m_machine.add(disc);
     }
@@ -244,12 +278,13 @@ void MachineRecorder::recordBlockDevice(const QString &name)
         const QString partDir = dir + partition.second + QLatin1Char('/');
         int partMajor = 0;
         int partMinor = 0;
-        if (!parseDevNumbers(m_root.readText(partDir + QLatin1String("dev")), &partMajor, &partMinor)) {
+        if (!parseDevNumbers(
+                m_root.readText(partDir + QLatin1String("dev")), &partMajor, &partMinor)) {
             continue;
         }
         bool okPartSize = false;
-        const qulonglong partSize =
-            qulonglong(m_root.readNumber(partDir + QLatin1String("size"), &okPartSize)) * 512;
+        const qulonglong partSize
+            = qulonglong(m_root.readNumber(partDir + QLatin1String("size"), &okPartSize)) * 512;
         const QString partNode = QStringLiteral("/dev/")
             + QString(partition.second).replace(QLatin1Char('!'), QLatin1Char('/'));
         RecordedDevice volume(recordedUdi(QStringLiteral("block/") + partition.second));
@@ -265,8 +300,8 @@ void MachineRecorder::recordBlockDevice(const QString &name)
     }
 }
 
-MachineRecorder::Content MachineRecorder::content(const QString &node, int major, int minor,
-                                                  bool probe) const
+MachineRecorder::Content MachineRecorder::content(
+    const QString &node, int major, int minor, bool probe) const
 {
     Content result;
     result.mount = findMount(major, minor, node);
@@ -334,8 +369,8 @@ const MountEntry *MachineRecorder::findMount(int major, int minor, const QString
     return first;
 }
 
-void MachineRecorder::addVolumeKeys(RecordedDevice &device, const Content &content,
-                                    bool wholeDisk) const
+void MachineRecorder::addVolumeKeys(
+    RecordedDevice &device, const Content &content, bool wholeDisk) const
 {
     // A whole disk is a volume only when a file system (or the like) sits directly on it.
     const bool hasContent = !content.usage.isEmpty() && content.usage != QLatin1String("unused")
@@ -359,7 +394,8 @@ void MachineRecorder::addVolumeKeys(RecordedDevice &device, const Content &conte
     if (content.usage == QLatin1String("filesystem") || content.mount) {
         device.set(Interface::StorageAccess, QStringLiteral("isMounted"), boolText(content.mount));
         if (content.mount) {
-            device.set(Interface::StorageAccess, QStringLiteral("mountPoint"), content.mount->target);
+            device.set(
+                Interface::StorageAccess, QStringLiteral("mountPoint"), content.mount->target);
         }
     }
 }

@@ -41,8 +41,7 @@ static QString numberText(double value)
 
 MachineRecorder::MachineRecorder(const SystemRoot &root)
     : m_root(root)
-{
-}
+{ }
 
 RecordedMachine MachineRecorder::record()
 {
@@ -83,7 +82,8 @@ void MachineRecorder::recordProcessors()
 {
     // /proc/cpuinfo: one "key : value" block per online logical CPU, led by "processor".
     QList<QMap<QString, QString>> cpus;
-    const QStringList lines = m_root.readRaw(QStringLiteral("/proc/cpuinfo")).split(QLatin1Char('\n'));
+    const QStringList lines
+        = m_root.readRaw(QStringLiteral("/proc/cpuinfo")).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0) {
@@ -114,7 +114,7 @@ void MachineRecorder::recordProcessors()
             const int first = ends.first().toInt(&okFirst);
             const int last = ends.size() > 1 ? ends.at(1).toInt(&okLast) : first;
             for (int n = first; okFirst && okLast && n <= last && n - first < 65536; ++n) {
-                cpus.append({{QStringLiteral("processor"), QString::number(n)}});
+                cpus.append({ { QStringLiteral("processor"), QString::number(n) } });
             }
         }
     }
@@ -137,11 +137,14 @@ void MachineRecorder::recordProcessors()
         }
         device.set(Interface::Processor, QStringLiteral("number"), number);
 
-        const QString cpufreq = QStringLiteral("/sys/devices/system/cpu/cpu%1/cpufreq/").arg(number);
+        const QString cpufreq
+            = QStringLiteral("/sys/devices/system/cpu/cpu%1/cpufreq/").arg(number);
         bool okMax = false;
         bool okMin = false;
-        const qlonglong maxKHz = m_root.readNumber(cpufreq + QLatin1String("cpuinfo_max_freq"), &okMax);
-        const qlonglong minKHz = m_root.readNumber(cpufreq + QLatin1String("cpuinfo_min_freq"), &okMin);
+        const qlonglong maxKHz
+            = m_root.readNumber(cpufreq + QLatin1String("cpuinfo_max_freq"), &okMax);
+        const qlonglong minKHz
+            = m_root.readNumber(cpufreq + QLatin1String("cpuinfo_min_freq"), &okMin);
         int speed = 0;
         if (okMax && maxKHz > 0) {
             speed = int(maxKHz / 1000);
@@ -156,21 +159,23 @@ void MachineRecorder::recordProcessors()
             device.set(Interface::Processor, QStringLiteral("maxSpeed"), QString::number(speed));
         }
         if (m_root.exists(cpufreq)) {
-            const QStringList steps =
-                m_root.readText(cpufreq + QLatin1String("scaling_available_frequencies"))
-                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList steps
+                = m_root.readText(cpufreq + QLatin1String("scaling_available_frequencies"))
+                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const bool changes = steps.size() > 1 || (okMax && okMin && minKHz < maxKHz);
-            device.set(Interface::Processor, QStringLiteral("canChangeFrequency"), boolText(changes));
+            device.set(
+                Interface::Processor, QStringLiteral("canChangeFrequency"), boolText(changes));
         }
 
-        QStringList flags = cpu.value(QStringLiteral("flags")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList flags
+            = cpu.value(QStringLiteral("flags")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (cpu.value(QStringLiteral("cpu")).contains(QLatin1String("altivec"))) {
             flags.append(QStringLiteral("altivec"));
         }
         const QStringList sets = Mapping::instructionSets(flags);
         if (!sets.isEmpty()) {
             device.set(Interface::Processor, QStringLiteral("instructionSets"),
-                       sets.join(QLatin1Char(',')));
+                sets.join(QLatin1Char(',')));
         }
         m_machine.add(device);
     }
@@ -285,7 +290,7 @@ void MachineRecorder::recordPowerSupplies()
             device.set(battery, QStringLiteral("energyRate"), numberText(std::fabs(power / 1e6)));
         } else if (okCurrent && okVoltage) {
             device.set(battery, QStringLiteral("energyRate"),
-                       numberText(std::fabs(current / 1e6 * (voltage / 1e6))));
+                numberText(std::fabs(current / 1e6 * (voltage / 1e6))));
         }
         if (okVoltage) {
             device.set(battery, QStringLiteral("voltage"), numberText(voltage / 1e6));

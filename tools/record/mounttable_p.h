@@ -16,7 +16,8 @@ namespace Vorlix
 {
 namespace Record
 {
-struct MountEntry {
+struct MountEntry
+{
     QString source;
     QString target;
     QString fsType;

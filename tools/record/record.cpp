@@ -11,19 +11,19 @@ namespace Vorlix
 {
 namespace Record
 {
-static const char usage[] =
-    "Usage: vorlixctl record [--all] [--redact] [--sysfs-root DIR]\n"
-    "Describe this machine's processors, disks, partitions, file systems, optical drives,\n"
-    "batteries and network shares as a Vorlix machine file, written to standard output.\n"
-    "Needs no root: what cannot be read is left out.\n"
-    "\n"
-    "Options:\n"
-    "  --all              also record loop, RAM and compressed-RAM block devices\n"
-    "  --redact           replace serial numbers, labels, UUIDs and user names in mount\n"
-    "                     points by stable placeholders, for sharing the file\n"
-    "  --sysfs-root DIR   read sys/, proc/, dev/ and run/ below DIR instead of the machine's\n"
-    "                     own (DIR/proc/self/mountinfo is then the mount table)\n"
-    "  -h, --help         show this help\n";
+static const char usage[]
+    = "Usage: vorlixctl record [--all] [--redact] [--sysfs-root DIR]\n"
+      "Describe this machine's processors, disks, partitions, file systems, optical drives,\n"
+      "batteries and network shares as a Vorlix machine file, written to standard output.\n"
+      "Needs no root: what cannot be read is left out.\n"
+      "\n"
+      "Options:\n"
+      "  --all              also record loop, RAM and compressed-RAM block devices\n"
+      "  --redact           replace serial numbers, labels, UUIDs and user names in mount\n"
+      "                     points by stable placeholders, for sharing the file\n"
+      "  --sysfs-root DIR   read sys/, proc/, dev/ and run/ below DIR instead of the machine's\n"
+      "                     own (DIR/proc/self/mountinfo is then the mount table)\n"
+      "  -h, --help         show this help\n";
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -31,10 +31,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QCommandLineOption all(QStringLiteral("all"));
     const QCommandLineOption redact(QStringLiteral("redact"));
     const QCommandLineOption root(QStringLiteral("sysfs-root"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({all, redact, root, help});
+    const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    parser.addOptions({ all, redact, root, help });
 
-    if (!parser.parse(QStringList{QStringLiteral("record")} + arguments)) {
+    if (!parser.parse(QStringList { QStringLiteral("record") } + arguments)) {
         err << "vorlixctl record: " << parser.errorText() << '\n'
             << "Try 'vorlixctl record --help'.\n";
         err.flush();
@@ -62,7 +62,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
     }
 
-    MachineRecorder recorder{SystemRoot(base)};
+    MachineRecorder recorder { SystemRoot(base) };
     recorder.setRecordAll(parser.isSet(all));
     RecordedMachine machine = recorder.record();
     if (parser.isSet(redact)) {

@@ -34,12 +34,11 @@ QString interfaceName(Interface interface)
     return QString();
 }
 
-static const char *const ownKeys[] = {"parent", "name", "vendor"};
+static const char *const ownKeys[] = { "parent", "name", "vendor" };
 
 RecordedDevice::RecordedDevice(const QString &udi)
     : m_udi(udi)
-{
-}
+{ }
 
 void RecordedDevice::set(const QString &key, const QString &value)
 {
@@ -49,7 +48,7 @@ void RecordedDevice::set(const QString &key, const QString &value)
             return;
         }
     }
-    m_properties.append({key, value});
+    m_properties.append({ key, value });
 }
 
 void RecordedDevice::set(Interface interface, const QString &key, const QString &value)
@@ -97,16 +96,15 @@ QList<std::pair<QString, QString>> RecordedDevice::properties() const
     for (const char *key : ownKeys) {
         const QString name = QLatin1String(key);
         if (has(name)) {
-            result.append({name, value(name)});
+            result.append({ name, value(name) });
         }
     }
     if (!m_interfaces.isEmpty()) {
-        result.append({QStringLiteral("interfaces"), interfaces()});
+        result.append({ QStringLiteral("interfaces"), interfaces() });
     }
     for (const auto &property : m_properties) {
-        const bool own = std::any_of(std::begin(ownKeys), std::end(ownKeys), [&](const char *key) {
-            return property.first == QLatin1String(key);
-        });
+        const bool own = std::any_of(std::begin(ownKeys), std::end(ownKeys),
+            [&](const char *key) { return property.first == QLatin1String(key); });
         if (!own) {
             result.append(property);
         }
@@ -144,8 +142,8 @@ static QString xmlSafe(const QString &text)
             continue;
         }
         const char16_t u = c.unicode();
-        const bool allowed = u == 0x9 || u == 0xA || (u >= 0x20 && u < 0xD800)
-            || (u >= 0xE000 && u < 0xFFFE);
+        const bool allowed
+            = u == 0x9 || u == 0xA || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u < 0xFFFE);
         if (allowed) {
             result.append(c);
         }

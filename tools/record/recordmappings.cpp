@@ -11,7 +11,7 @@ namespace Record
 {
 namespace Mapping
 {
-template<std::size_t N>
+template <std::size_t N>
 static QString lookup(const QString &text, const std::pair<const char *, const char *> (&table)[N])
 {
     for (const auto &entry : table) {
@@ -26,9 +26,9 @@ QString bus(const QString &devicePath)
 {
     const QStringList parts = devicePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     auto any = [&](const char *pattern) {
-        const QRegularExpression re{QLatin1String(pattern)};
+        const QRegularExpression re { QLatin1String(pattern) };
         return std::any_of(parts.begin(), parts.end(),
-                           [&](const QString &part) { return re.match(part).hasMatch(); });
+            [&](const QString &part) { return re.match(part).hasMatch(); });
     };
     // Outermost transport first: a USB or FireWire disk also sits behind a SCSI host.
     if (any("^usb\\d+$")) {
@@ -52,8 +52,13 @@ QString bus(const QString &devicePath)
 QStringList instructionSets(const QStringList &flags)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"mmx", "mmx"}, {"sse", "sse"},     {"sse2", "sse2"},    {"pni", "sse3"},
-        {"sse4_1", "sse4"}, {"3dnow", "3dnow"}, {"altivec", "altivec"},
+        { "mmx", "mmx" },
+        { "sse", "sse" },
+        { "sse2", "sse2" },
+        { "pni", "sse3" },
+        { "sse4_1", "sse4" },
+        { "3dnow", "3dnow" },
+        { "altivec", "altivec" },
     };
     QStringList result;
     for (const auto &entry : table) {
@@ -66,8 +71,7 @@ QStringList instructionSets(const QStringList &flags)
 
 int ratedSpeed(const QString &modelName)
 {
-    static const QRegularExpression re(
-        QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)\\s*([GM])Hz"),
+    static const QRegularExpression re(QStringLiteral("@\\s*(\\d+(?:\\.\\d+)?)\\s*([GM])Hz"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = re.match(modelName);
     if (!match.hasMatch()) {
@@ -81,7 +85,11 @@ int ratedSpeed(const QString &modelName)
 int batteryTechnology(const QString &technology)
 {
     static const std::pair<const char *, int> table[] = {
-        {"Li-ion", 1}, {"Li-poly", 2}, {"LiFe", 3}, {"NiCd", 5}, {"NiMH", 6},
+        { "Li-ion", 1 },
+        { "Li-poly", 2 },
+        { "LiFe", 3 },
+        { "NiCd", 5 },
+        { "NiMH", 6 },
     };
     for (const auto &entry : table) {
         if (technology == QLatin1String(entry.first)) {
@@ -94,10 +102,10 @@ int batteryTechnology(const QString &technology)
 QString chargeState(const QString &status)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"Charging", "charging"},
-        {"Discharging", "discharging"},
-        {"Full", "fullyCharged"},
-        {"Not charging", "noCharge"},
+        { "Charging", "charging" },
+        { "Discharging", "discharging" },
+        { "Full", "fullyCharged" },
+        { "Not charging", "noCharge" },
     };
     return lookup(status, table);
 }
@@ -105,7 +113,10 @@ QString chargeState(const QString &status)
 QString shareType(const QString &fsType)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"nfs", "nfs"}, {"nfs4", "nfs"}, {"cifs", "cifs"}, {"smb3", "smb3"},
+        { "nfs", "nfs" },
+        { "nfs4", "nfs" },
+        { "cifs", "cifs" },
+        { "smb3", "smb3" },
     };
     return lookup(fsType, table);
 }
@@ -156,7 +167,10 @@ QString shareUrl(const QString &fsType, const QString &source)
 QString volumeUsage(const QString &blkidUsage)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"filesystem", "filesystem"}, {"raid", "raid"}, {"crypto", "encrypted"}, {"other", "other"},
+        { "filesystem", "filesystem" },
+        { "raid", "raid" },
+        { "crypto", "encrypted" },
+        { "other", "other" },
     };
     return lookup(blkidUsage, table);
 }
@@ -183,22 +197,22 @@ QString decodeUdev(const QString &text)
 QString medium(const QString &capability)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"CD_R", "cdr"},
-        {"CD_RW", "cdrw"},
-        {"DVD", "dvd"},
-        {"DVD_R", "dvdr"},
-        {"DVD_RW", "dvdrw"},
-        {"DVD_RAM", "dvdram"},
-        {"DVD_PLUS_R", "dvdplusr"},
-        {"DVD_PLUS_RW", "dvdplusrw"},
-        {"DVD_PLUS_R_DL", "dvdplusrdl"},
-        {"DVD_PLUS_RW_DL", "dvdplusrwdl"},
-        {"BD", "bd"},
-        {"BD_R", "bdr"},
-        {"BD_RE", "bdre"},
-        {"HDDVD", "hddvd"},
-        {"HDDVD_R", "hddvdr"},
-        {"HDDVD_RW", "hddvdrw"},
+        { "CD_R", "cdr" },
+        { "CD_RW", "cdrw" },
+        { "DVD", "dvd" },
+        { "DVD_R", "dvdr" },
+        { "DVD_RW", "dvdrw" },
+        { "DVD_RAM", "dvdram" },
+        { "DVD_PLUS_R", "dvdplusr" },
+        { "DVD_PLUS_RW", "dvdplusrw" },
+        { "DVD_PLUS_R_DL", "dvdplusrdl" },
+        { "DVD_PLUS_RW_DL", "dvdplusrwdl" },
+        { "BD", "bd" },
+        { "BD_R", "bdr" },
+        { "BD_RE", "bdre" },
+        { "HDDVD", "hddvd" },
+        { "HDDVD_R", "hddvdr" },
+        { "HDDVD_RW", "hddvdrw" },
     };
     return lookup(capability, table);
 }
@@ -206,23 +220,23 @@ QString medium(const QString &capability)
 QString discType(const QString &profile)
 {
     static const std::pair<const char *, const char *> table[] = {
-        {"CD", "cd_rom"},
-        {"CD_R", "cd_r"},
-        {"CD_RW", "cd_rw"},
-        {"DVD", "dvd_rom"},
-        {"DVD_RAM", "dvd_ram"},
-        {"DVD_R", "dvd_r"},
-        {"DVD_RW", "dvd_rw"},
-        {"DVD_PLUS_R", "dvd_plus_r"},
-        {"DVD_PLUS_RW", "dvd_plus_rw"},
-        {"DVD_PLUS_R_DL", "dvd_plus_r_dl"},
-        {"DVD_PLUS_RW_DL", "dvd_plus_rw_dl"},
-        {"BD", "bd_rom"},
-        {"BD_R", "bd_r"},
-        {"BD_RE", "bd_re"},
-        {"HDDVD", "hddvd_rom"},
-        {"HDDVD_R", "hddvd_r"},
-        {"HDDVD_RW", "hddvd_rw"},
+        { "CD", "cd_rom" },
+        { "CD_R", "cd_r" },
+        { "CD_RW", "cd_rw" },
+        { "DVD", "dvd_rom" },
+        { "DVD_RAM", "dvd_ram" },
+        { "DVD_R", "dvd_r" },
+        { "DVD_RW", "dvd_rw" },
+        { "DVD_PLUS_R", "dvd_plus_r" },
+        { "DVD_PLUS_RW", "dvd_plus_rw" },
+        { "DVD_PLUS_R_DL", "dvd_plus_r_dl" },
+        { "DVD_PLUS_RW_DL", "dvd_plus_rw_dl" },
+        { "BD", "bd_rom" },
+        { "BD_R", "bd_r" },
+        { "BD_RE", "bd_re" },
+        { "HDDVD", "hddvd_rom" },
+        { "HDDVD_R", "hddvd_r" },
+        { "HDDVD_RW", "hddvd_rw" },
     };
     return lookup(profile, table);
 }
@@ -230,10 +244,16 @@ QString discType(const QString &profile)
 bool isRewritableProfile(const QString &profile)
 {
     static const char *const rewritable[] = {
-        "CD_RW", "DVD_RAM", "DVD_RW", "DVD_PLUS_RW", "DVD_PLUS_RW_DL", "BD_RE", "HDDVD_RW",
+        "CD_RW",
+        "DVD_RAM",
+        "DVD_RW",
+        "DVD_PLUS_RW",
+        "DVD_PLUS_RW_DL",
+        "BD_RE",
+        "HDDVD_RW",
     };
     return std::any_of(std::begin(rewritable), std::end(rewritable),
-                       [&](const char *name) { return profile == QLatin1String(name); });
+        [&](const char *name) { return profile == QLatin1String(name); });
 }
 
 bool isVirtualMemoryDisk(const QString &name)

@@ -82,7 +82,8 @@ void Redactor::apply(RecordedMachine &machine)
             numbered(m_serials, device.value(serial), "serial");
         }
         if (device.has(mountPoint)) {
-            const QStringList parts = device.value(mountPoint).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const QStringList parts
+                = device.value(mountPoint).split(QLatin1Char('/'), Qt::SkipEmptyParts);
             const qsizetype at = userPosition(parts);
             if (at >= 0) {
                 numbered(m_users, parts.at(at), "user");

@@ -73,8 +73,8 @@ qlonglong SystemRoot::readNumber(const QString &absolute, bool *ok) const
 QStringList SystemRoot::entries(const QString &absolute) const
 {
     return QDir(path(absolute))
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                   QDir::Name);
+        .entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString SystemRoot::resolved(const QString &absolute) const

@@ -26,8 +26,8 @@ ProbedVolume probeVolume(const QString &path)
         return result;
     }
     blkid_probe_enable_superblocks(probe, 1);
-    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID
-                                                 | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
+    blkid_probe_set_superblocks_flags(
+        probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_USAGE);
     blkid_probe_enable_partitions(probe, 1);
     // 0: found, 1: nothing there; an error or contradicting signatures tell nothing.
     const int rc = blkid_do_safeprobe(probe);

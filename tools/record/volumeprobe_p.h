@@ -16,7 +16,8 @@ namespace Vorlix
 namespace Record
 {
 /// What libblkid finds on a block device or image file.
-struct ProbedVolume {
+struct ProbedVolume
+{
     /// False when the device could not be opened or read: nothing below is known.
     bool readable = false;
     QString type;
