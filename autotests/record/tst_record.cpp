@@ -654,10 +654,14 @@ void TestRecord::thisMachineMounts()
             [&](const Mount &mount) { return mount.target == text(device, "mountPoint"); });
         QVERIFY2(at != own.cend(),
             qPrintable(it.key() + QLatin1String(": ") + text(device, "mountPoint")));
-        // A FUSE driver mounts under a type of its own; blkid names the format.
-        if (at->fsType != QLatin1String("fuseblk")) {
-            QCOMPARE(text(device, "fsType"), at->fsType);
-        }
+        // blkid names the format, the kernel its driver: a FUSE driver, ntfs3, or the ext4
+        // driver mounting an older ext format.
+        const QString recordedType = text(device, "fsType");
+        static const QRegularExpression ext(QStringLiteral("^ext[234]$"));
+        const bool sameFormat = recordedType == at->fsType || at->fsType == QLatin1String("fuseblk")
+            || (recordedType == QLatin1String("ntfs") && at->fsType == QLatin1String("ntfs3"))
+            || (ext.match(recordedType).hasMatch() && ext.match(at->fsType).hasMatch());
+        QVERIFY2(sameFormat, qPrintable(recordedType + QLatin1String(" mounted as ") + at->fsType));
     }
     // Every mounted block device is a recorded volume.
     for (const Mount &mount : std::as_const(mounts)) {
@@ -666,9 +670,11 @@ void TestRecord::thisMachineMounts()
         }
         const bool known
             = std::any_of(machine.cbegin(), machine.cend(), [&](const Properties &device) {
+                  // btrfs mounts carry a device number of their own, not the volume's.
                   return text(device, "isMounted") == QLatin1String("true")
-                      && text(device, "major") + QLatin1Char(':') + text(device, "minor")
-                      == mount.devno;
+                      && (text(device, "major") + QLatin1Char(':') + text(device, "minor")
+                              == mount.devno
+                          || text(device, "device") == mount.source);
               });
         const bool memoryDisk = isVirtualMemoryDiskName(QFileInfo(mount.source).fileName());
         QVERIFY2(
@@ -833,7 +839,7 @@ void TestRecord::buildSyntheticTree(const QString &base)
         "33 31 11:0 / /media/alice/BACKUP ro - udf /dev/sr0 ro\n"
         "34 31 0:50 / /mnt/nfs rw - nfs4 fileserver:/export/home/alice rw,vers=4.2\n"
         "35 31 0:51 / /home/alice/share rw - cifs //nas.local/Public\\040Share rw\n"
-        "36 31 0:52 / /mnt/smb3 rw - smb3 //[fe80::1]/backup rw\n");
+        "36 31 0:52 / /mnt/smb3 rw - smb3 //[fe80::1]/home/bob rw\n");
 }
 
 void TestRecord::synthetic_data()
@@ -978,7 +984,7 @@ void TestRecord::synthetic_data()
     row("cifs share", "share/1", "type", QStringLiteral("cifs"));
     row("cifs url", "share/1", "url", QStringLiteral("smb://nas.local/Public%20Share"));
     row("smb3 share", "share/2", "type", QStringLiteral("smb3"));
-    row("smb3 ipv6 url", "share/2", "url", QStringLiteral("smb://[fe80::1]/backup"));
+    row("smb3 ipv6 url", "share/2", "url", QStringLiteral("smb://[fe80::1]/home/bob"));
     row("only three shares", "share/3", "", absent);
 }
 
@@ -1035,6 +1041,7 @@ void TestRecord::redacted_data()
     row("mouse serial", "power_supply/hidpp_battery_0", "serial", "serial2");
     row("user in share url", "share/0", "url", "nfs://fileserver/export/home/user1");
     row("home mount point", "share/1", "mountPoint", "/home/user1/share");
+    row("user known from a url only", "share/2", "url", "smb://[fe80::1]/home/user2");
     row("fixed mount point kept", "share/0", "mountPoint", "/mnt/nfs");
     row("unrelated values kept", "block/sdb1", "fsType", "vfat");
 }

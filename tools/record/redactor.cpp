@@ -45,21 +45,32 @@ static QString uuidPlaceholder(QMap<QString, QString> &map, const QString &origi
     return shape;
 }
 
-// The positions of user names in the usual layouts: /home/NAME, /media/NAME/LABEL and
-// /run/media/NAME/LABEL. A lone /media/NAME is a label or a fixed name such as cdrom.
-static qsizetype userPosition(const QStringList &parts)
+// Where the usual layouts put a user name: after "home" (/home/NAME, /export/home/NAME),
+// and in /media/NAME/LABEL and /run/media/NAME/LABEL. A lone /media/NAME is a label or a
+// fixed name such as cdrom.
+static bool isUserPosition(const QStringList &parts, qsizetype at)
 {
-    if (parts.size() >= 2 && parts.at(0) == QLatin1String("home")) {
-        return 1;
+    if (at < 1 || parts.at(at).isEmpty()) {
+        return false;
     }
-    if (parts.size() >= 3 && parts.at(0) == QLatin1String("media")) {
-        return 1;
+    const QString &before = parts.at(at - 1);
+    if (before == QLatin1String("home")) {
+        return true;
     }
-    if (parts.size() >= 4 && parts.at(0) == QLatin1String("run")
-        && parts.at(1) == QLatin1String("media")) {
-        return 2;
+    const bool mediaRoot = (at == 2 && parts.at(0).isEmpty())
+        || (at == 3 && parts.at(0).isEmpty() && parts.at(1) == QLatin1String("run"));
+    return before == QLatin1String("media") && mediaRoot && at + 1 < parts.size()
+        && !parts.at(at + 1).isEmpty();
+}
+
+static void collectUsers(QMap<QString, QString> &users, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (isUserPosition(parts, i)) {
+            numbered(users, parts.at(i), "user");
+        }
     }
-    return -1;
 }
 
 void Redactor::apply(RecordedMachine &machine)
@@ -82,12 +93,10 @@ void Redactor::apply(RecordedMachine &machine)
             numbered(m_serials, device.value(serial), "serial");
         }
         if (device.has(mountPoint)) {
-            const QStringList parts
-                = device.value(mountPoint).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-            const qsizetype at = userPosition(parts);
-            if (at >= 0) {
-                numbered(m_users, parts.at(at), "user");
-            }
+            collectUsers(m_users, device.value(mountPoint));
+        }
+        if (device.has(url)) {
+            collectUsers(m_users, QUrl(device.value(url)).path());
         }
     }
 
@@ -113,22 +122,14 @@ void Redactor::apply(RecordedMachine &machine)
 QString Redactor::redactPath(const QString &path) const
 {
     QStringList parts = path.split(QLatin1Char('/'));
-    const QStringList nonEmpty = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const qsizetype userAt = userPosition(nonEmpty);
-    qsizetype index = -1;
-    for (QString &part : parts) {
-        if (part.isEmpty()) {
-            continue;
-        }
-        ++index;
-        if (index == userAt) {
-            part = m_users.value(part);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString &part = parts[i];
+        if (isUserPosition(parts, i) || (!m_labels.contains(part) && m_users.contains(part))) {
+            part = m_users.value(part, part);
         } else if (m_labels.contains(part)) {
             part = m_labels.value(part);
         } else if (m_uuids.contains(part)) {
             part = m_uuids.value(part);
-        } else if (m_users.contains(part)) {
-            part = m_users.value(part);
         }
     }
     return parts.join(QLatin1Char('/'));
