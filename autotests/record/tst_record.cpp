@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <unistd.h>
 
 using Vorlix::Backends::Fake::FakeDevice;
@@ -692,7 +694,8 @@ void TestRecord::buildSyntheticTree(const QString &base)
 {
     Tree t(base);
     t.file(QStringLiteral("sys/class/dmi/id/product_name"), "ThinkPad <X1> & \"Carbon\"\n");
-    t.file(QStringLiteral("sys/class/dmi/id/sys_vendor"), "LENOVO\n");
+    // A control character cannot be written in XML at all.
+    t.file(QStringLiteral("sys/class/dmi/id/sys_vendor"), "LENO\x01VO\n");
 
     const QByteArray cpu = "vendor_id\t: GenuineIntel\n"
                            "model name\t: Intel(R) Core(TM) i7-8550U CPU @ 1.80GHz\n"
@@ -855,7 +858,7 @@ void TestRecord::synthetic_data()
     const QString computer = QStringLiteral(P "/computer");
 
     row("computer name, escaped", "computer", "name", QStringLiteral("ThinkPad <X1> & \"Carbon\""));
-    row("computer vendor", "computer", "vendor", QStringLiteral("LENOVO"));
+    row("control character dropped", "computer", "vendor", QStringLiteral("LENOVO"));
     row("computer has no interfaces", "computer", "interfaces", absent);
 
     row("cpu name", "cpu/0", "name", QStringLiteral("Intel(R) Core(TM) i7-8550U CPU @ 1.80GHz"));
