@@ -346,7 +346,7 @@ void TestRecord::arguments_data()
                                         << QString() << QStringLiteral("Missing value");
     QTest::addRow("root not a directory")
         << QStringList { QStringLiteral("--sysfs-root"), QStringLiteral("/nonexistent/vorlix") }
-        << 1 << QString() << QStringLiteral("/nonexistent/vorlix is not a directory");
+        << 2 << QString() << QStringLiteral("/nonexistent/vorlix is not a directory");
 }
 
 void TestRecord::arguments()

@@ -58,7 +58,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (!QFileInfo(base).isDir()) {
             err << "vorlixctl record: " << base << " is not a directory\n";
             err.flush();
-            return 1;
+            return 2;
         }
     }
 
