@@ -1,5 +1,6 @@
 // vorlixctl: explore a machine file from the shell.
 #include "cli.h"
+#include "record.h"
 #include "setup.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ QString mainDescription()
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.synopsis
             + QLatin1Char('\n');
     }
+    text += QStringLiteral("  record    [--all] [--redact] (writes this Linux machine as a machine file)\n");
     text += QStringLiteral(
         "\nRun 'vorlixctl COMMAND --help' for a command's options.\n\nExit codes: 0 success, "
         "1 no such device (or it lacks the interface), 2 usage or parse error, 3 no backend "
@@ -144,7 +146,10 @@ int main(int argc, char **argv)
         const QList<Command> commands = allCommands();
         const auto command = std::find_if(
             commands.cbegin(), commands.cend(), [&](const Command &c) { return c.name == name; });
-        if (command == commands.cend()) {
+        if (name == QLatin1String("record")) {
+            // Reads the real machine: needs no backend, and parses its own options.
+            status = Vorlix::Record::run(arguments.mid(position), out(), err());
+        } else if (command == commands.cend()) {
             complain(QStringLiteral("unknown command %1; try vorlixctl --help").arg(name));
         } else {
             status = runCommand(*command, arguments);
