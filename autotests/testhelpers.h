@@ -1,13 +1,36 @@
 #ifndef VORLIX_TESTHELPERS_H
 #define VORLIX_TESTHELPERS_H
 
+#include <Vorlix/Device>
+#include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakedevice.h>
+
 #include <QString>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+/// The fake device behind a handle (a copy sharing the device's state), or null.
+inline Vorlix::Backends::Fake::FakeDevice *fakeDeviceOf(const Vorlix::Device &device)
+{
+    return qobject_cast<Vorlix::Backends::Fake::FakeDevice *>(
+        Vorlix::BackendAccess::backendDevice(device));
+}
+
+/// Stores @p value under @p key, or removes the key when @p value is invalid ("absent").
+inline void storeOrRemove(Vorlix::Backends::Fake::FakeDevice *device, const QString &key,
+                          const QVariant &value)
+{
+    if (value.isValid()) {
+        QVERIFY(device->setProperty(key, value));
+    } else {
+        device->removeProperty(key);
+    }
+}
 
 // Every thread gets its own registry, which reads VORLIX_FAKEHW when it is created:
 // running a test body in a fresh thread gives it a fresh machine.

@@ -1,6 +1,11 @@
 #include <Vorlix/device.h>
+#include <Vorlix/predicate.h>
 #include <Vorlix/private/devicemanager_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
+#include <Vorlix/storageaccess.h>
+#include <Vorlix/storagevolume.h>
+
+#include <algorithm>
 
 // The static queries of Vorlix::Device. Each works on a copy of the calling thread's
 // backend list, in load order.
@@ -50,5 +55,105 @@ QList<Device> Device::listFromType(const DeviceInterface::Type &type, const QStr
         }
     }
     return list;
+}
+
+QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &parentUdi)
+{
+    QList<Device> list;
+    const bool valid = predicate.isValid();
+    const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
+    const QList<Ifaces::DeviceManager *> backends = threadBackends();
+    for (Ifaces::DeviceManager *backend : backends) {
+        QStringList candidates;
+        if (valid) {
+            // Only the devices of the types the predicate can concern need to be looked at.
+            const QSet<DeviceInterface::Type> types =
+                backend->supportedInterfaces().intersect(usedTypes);
+            if (types.isEmpty()) {
+                continue;
+            }
+            QList<DeviceInterface::Type> ordered(types.cbegin(), types.cend());
+            std::sort(ordered.begin(), ordered.end());
+            for (DeviceInterface::Type type : std::as_const(ordered)) {
+                candidates += backend->devicesFromQuery(parentUdi, type);
+            }
+        } else {
+            candidates = backend->allDevices();
+        }
+
+        // A device offering several of the types is examined once, where it first came.
+        QSet<QString> seen;
+        for (const QString &udi : std::as_const(candidates)) {
+            if (seen.contains(udi)) {
+                continue;
+            }
+            seen.insert(udi);
+            Device device(udi);
+            if (!valid || predicate.matches(device)) {
+                list.append(device);
+            }
+        }
+    }
+    return list;
+}
+
+QList<Device> Device::listFromQuery(const QString &predicate, const QString &parentUdi)
+{
+    DeviceManagerPrivate::instance();
+    const Predicate query = Predicate::fromString(predicate);
+    // An invalid predicate object lists everything; unreadable text lists nothing.
+    if (!query.isValid()) {
+        return QList<Device>();
+    }
+    return listFromQuery(query, parentUdi);
+}
+
+namespace
+{
+/**
+ * The length of the part of @p path that @p mountPoint covers, or -1 when it covers none.
+ * A final slash of the mount point does not count, and "M/" names the same directory as
+ * "M", so it also covers the path M itself. Characters are compared as they are.
+ */
+qsizetype coveredLength(const QString &path, const QString &mountPoint)
+{
+    if (mountPoint.isEmpty()) {
+        return -1;
+    }
+    const bool finalSlash = mountPoint.endsWith(QLatin1Char('/'));
+    const qsizetype length = mountPoint.size() - (finalSlash ? 1 : 0);
+    if (path.startsWith(mountPoint)) {
+        return (path.size() == length || path.at(length) == QLatin1Char('/')) ? length : -1;
+    }
+    if (finalSlash && length > 0 && path == QStringView(mountPoint).left(length)) {
+        return length;
+    }
+    return -1;
+}
+}
+
+Device Device::storageAccessFromPath(const QString &path)
+{
+    Device result;
+    qsizetype best = -1;
+    const QList<Device> candidates = listFromType(DeviceInterface::StorageAccess);
+    for (const Device &device : candidates) {
+        if (const auto *volume = device.as<StorageVolume>()) {
+            if (volume->usage() != StorageVolume::FileSystem) {
+                continue;
+            }
+        }
+        const auto *access = device.as<StorageAccess>();
+        if (!access) {
+            continue;
+        }
+        // Strictly longer only: of two devices on the same mount point, the first wins.
+        const qsizetype length = coveredLength(path, access->filePath());
+        if (length > best) {
+            result = device;
+            best = length;
+        }
+    }
+    return result;
 }
 }

@@ -1,0 +1,360 @@
+#include <Vorlix/Predicate>
+#include <Vorlix/private/predicateparser_p.h>
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using Vorlix::Predicate;
+using DI = Vorlix::DeviceInterface;
+namespace Parser = Vorlix::PredicateParser;
+
+namespace
+{
+const char syntaxError[] = "ERROR from vorlix predicate parser: syntax error";
+const char memoryExhausted[] = "ERROR from vorlix predicate parser: memory exhausted";
+
+// The message for one unrecognized character of @p text; both are Latin-1.
+QByteArray unrecognized(const QByteArray &token, const QByteArray &text)
+{
+    return "ERROR from vorlix predicate parser: unrecognized token '"
+        + QString::fromLatin1(token).toUtf8() + "' in predicate '"
+        + QString::fromLatin1(text).toUtf8() + "'\n";
+}
+
+void expectWarnings(const QByteArrayList &warnings)
+{
+    for (const QByteArray &warning : warnings) {
+        QTest::ignoreMessage(QtWarningMsg, warning.constData());
+    }
+}
+
+QString leftNested(int depth)
+{
+    QString text = QStringLiteral("IS Block");
+    for (int i = 0; i < depth; ++i) {
+        text = QLatin1String("[ ") + text + QLatin1String(" AND IS Camera ]");
+    }
+    return text;
+}
+
+QString rightNested(int depth)
+{
+    QString text = QStringLiteral("IS Block");
+    for (int i = 0; i < depth; ++i) {
+        text = QLatin1String("[ IS Camera OR ") + text + QLatin1String(" ]");
+    }
+    return text;
+}
+}
+
+class TstPredicateParser : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void scanner_data();
+    void scanner();
+    void parse_data();
+    void parse();
+    void fields();
+    void nesting_data();
+    void nesting();
+    void scannerOutOfMemory();
+    void parsesInParallel();
+};
+
+void TstPredicateParser::scanner_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<QByteArrayList>("unrecognizedTokens");
+
+    auto row = [](const char *name, const QByteArray &text, const QStringList &tokens,
+                  const QByteArrayList &bad = {}) {
+        QTest::addRow("%s", name) << text << tokens << bad;
+    };
+    auto list = [](const char *tokens) {
+        return QString::fromLatin1(tokens).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+
+    row("keywords-any-case", "and AND And oR Is iS TRUE false FaLsE",
+        list("AND AND AND OR IS IS BOOL:true BOOL:false BOOL:false"));
+    row("punctuation", "==&.,[]{}", list("EQUALS MASK . , [ ] { }"));
+    row("longer-than-keyword", "isRemovable ANDY orb truex",
+        list("IDENTIFIER:isRemovable IDENTIFIER:ANDY IDENTIFIER:orb IDENTIFIER:truex"));
+    row("identifier-with-minus", "a-1 StorageVolume",
+        list("IDENTIFIER:a-1 IDENTIFIER:StorageVolume"));
+    row("exponent-is-identifier", "1e5", list("INTEGER:1 IDENTIFIER:e5"));
+    row("leading-point", ".5", list("DOUBLE:0.5"));
+    row("trailing-point", "5.", list("INTEGER:5 ."));
+    row("negative-double", "-1.5", list("INTEGER:-1 DOUBLE:0.5"));
+    row("double", "12.25 0.125", list("DOUBLE:12.25 DOUBLE:0.125"));
+    row("leading-zeros", "007 -0", list("INTEGER:7 INTEGER:0"));
+    row("beyond-32-bit", "2147483647 2147483648 -2147483648 -2147483649",
+        list("INTEGER:2147483647 INTEGER:2147483648 INTEGER:-2147483648 INTEGER:-2147483649"));
+    row("64-bit-limits", "9223372036854775807 -9223372036854775808",
+        list("INTEGER:9223372036854775807 INTEGER:-9223372036854775808"));
+    row("beyond-64-bit", "9223372036854775808 -9223372036854775809", list("UNDEF UNDEF"));
+    row("blanks", " \t\n  \n", {});
+    row("string", "'a b' '' 'AND' '1'",
+        {QStringLiteral("STRING:a b"), QStringLiteral("STRING:"), QStringLiteral("STRING:AND"),
+         QStringLiteral("STRING:1")});
+    row("string-spans-lines", "'a\nb'", {QStringLiteral("STRING:a\nb")});
+    row("escapes", R"('a\nb' 'a\qb' 'x\\y' 't\t' 'r\r')",
+        {QStringLiteral("STRING:a\nb"), QStringLiteral("STRING:ab"), QStringLiteral("STRING:x\\y"),
+         QStringLiteral("STRING:t\t"), QStringLiteral("STRING:r\r")});
+    // The backslash doesn't protect the quote; it is the last character and dropped.
+    row("final-backslash", R"('ab\' x)",
+        {QStringLiteral("STRING:ab"), QStringLiteral("IDENTIFIER:x")});
+    row("unterminated-quote", "'abc", list("IDENTIFIER:abc"), {"'"});
+    row("unrecognized", "_!=-\r", {}, {"_", "!", "=", "-", "\r"});
+    row("lone-equals", "a = b", list("IDENTIFIER:a IDENTIFIER:b"), {"="});
+    row("non-ascii-outside-string", "a\xe9", list("IDENTIFIER:a"), {"\xe9"});
+    row("non-ascii-in-string", "'\xe9'", {QStringLiteral("STRING:\u00e9")});
+    row("nul-ends-text", QByteArray("IS\0Block", 8), list("IS"));
+}
+
+void TstPredicateParser::scanner()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, tokens);
+    QFETCH(QByteArrayList, unrecognizedTokens);
+    for (const QByteArray &token : unrecognizedTokens) {
+        QTest::ignoreMessage(QtWarningMsg, unrecognized(token, text).constData());
+    }
+    QCOMPARE(Parser::tokenize(text), tokens);
+}
+
+void TstPredicateParser::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArrayList>("warnings");
+
+    auto valid = [](const char *name, const char *text, const char *printed,
+                    const QVariant &value = QVariant(), const QByteArrayList &warnings = {}) {
+        QTest::addRow("%s", name) << QString::fromLatin1(text) << QString::fromLatin1(printed)
+                                  << value << warnings;
+    };
+    auto invalid = [](const char *name, const char *text, const QByteArrayList &extra = {}) {
+        QTest::addRow("%s", name) << QString::fromLatin1(text) << QStringLiteral("False")
+                                  << QVariant() << (QByteArrayList{syntaxError} + extra);
+    };
+
+    valid("interface", "IS StorageVolume", "IS StorageVolume");
+    valid("interface-lower-case-keyword", "is StorageVolume", "IS StorageVolume");
+    valid("interface-mixed-case-keyword", "Is StorageVolume", "IS StorageVolume");
+    valid("unknown-interface-no-warning", "IS NoSuchType", "False");
+    valid("interface-name-is-case-sensitive", "IS storagevolume", "False");
+    valid("string-value", "StorageVolume.usage == 'FileSystem'",
+          "StorageVolume.usage == 'FileSystem'", QStringLiteral("FileSystem"));
+    valid("mask", "Block.major & 8", "Block.major  & 8", 8);
+    valid("negative-int", "Block.major == -3", "Block.major == -3", -3);
+    valid("leading-zeros", "Block.major == 007", "Block.major == 7", 7);
+    valid("leading-point", "Block.major == .25", "Block.major == '0.25'", 0.25);
+    valid("double", "Block.major == 2.5", "Block.major == '2.5'", 2.5);
+    valid("bool-upper-case", "Block.major == TRUE", "Block.major == true", true);
+    valid("bool-false", "StorageDrive.removable == false", "StorageDrive.removable == false",
+          false);
+    valid("int-min", "Block.major == -2147483648", "Block.major == -2147483648",
+          std::numeric_limits<int>::min());
+    valid("beyond-int-is-longlong", "Block.size == 2147483648", "Block.size == 2147483648",
+          Q_INT64_C(2147483648));
+    valid("longlong-min", "Block.size == -9223372036854775808",
+          "Block.size == -9223372036854775808", std::numeric_limits<qlonglong>::min());
+    valid("list", "Camera.supportedDrivers == {'a', 'b', 'c'}",
+          "Camera.supportedDrivers == {'a', 'b', 'c'}",
+          QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    valid("list-trailing-comma", "Camera.supportedDrivers == {'a',}",
+          "Camera.supportedDrivers == {'a'}", QStringList{QStringLiteral("a")});
+    valid("list-empty", "Camera.supportedDrivers == {}", "Camera.supportedDrivers == {}",
+          QStringList());
+    valid("escaped-line-feed", R"(Block.label == 'a\nb')", "Block.label == 'a\nb'",
+          QStringLiteral("a\nb"));
+    valid("unknown-escape-dropped", R"(Block.label == 'a\qb')", "Block.label == 'ab'",
+          QStringLiteral("ab"));
+    valid("latin1-string", "Block.label == '\xc4'", "Block.label == '\xc4'",
+          QStringLiteral("\u00c4"));
+    valid("blanks-around-stop", "StorageVolume . usage == 'x'", "StorageVolume.usage == 'x'",
+          QStringLiteral("x"));
+    valid("flags-text", "OpticalDrive.supportedMedia & 'Dvd|Cdr'",
+          "OpticalDrive.supportedMedia  & 'Dvd|Cdr'", QStringLiteral("Dvd|Cdr"));
+    valid("conjunction", "[ IS StorageDrive AND StorageDrive.removable == true ]",
+          "[IS StorageDrive AND StorageDrive.removable == true]");
+    valid("nested", "[ [ IS Camera OR IS PortableMediaPlayer ] AND Block.major == 8 ]",
+          "[[IS Camera OR IS PortableMediaPlayer] AND Block.major == 8]");
+    valid("keywords-any-case", "[is Block and [IS Camera Or iS Battery]]",
+          "[IS Block AND [IS Camera OR IS Battery]]");
+    valid("blanks-anywhere", "[\tIS Block\nOR\n\nIS Camera]", "[IS Block OR IS Camera]");
+    valid("unknown-interface-operand", "[ IS Block AND NoSuchType.x == 1 ]",
+          "[IS Block AND False]");
+    valid("trailing-unrecognized", "IS Block;", "IS Block", QVariant(),
+          {unrecognized(";", "IS Block;")});
+    valid("unrecognized-skipped", "IS _Block", "IS Block", QVariant(),
+          {unrecognized("_", "IS _Block")});
+
+    invalid("empty", "");
+    invalid("blanks-only", "  \t\n ");
+    invalid("three-operands", "[ IS Block AND IS Camera AND IS Battery ]");
+    invalid("mixed-operators", "[ IS Block AND IS Camera OR IS Battery ]");
+    invalid("no-brackets", "IS Block AND IS Camera");
+    invalid("single-in-brackets", "[ IS Block ]");
+    invalid("unclosed-bracket", "[ IS Block AND IS Camera");
+    invalid("two-predicates", "IS Block IS Camera");
+    invalid("identifier-value", "StorageVolume.usage == FileSystem");
+    invalid("negative-double", "Block.major == -2.5");
+    invalid("beyond-64-bit", "Block.size == 9223372036854775808");
+    invalid("list-only-comma", "Camera.supportedDrivers == {,}");
+    invalid("list-of-ints", "Camera.supportedDrivers == {1}");
+    invalid("quoted-interface", "'Block'.major == 1");
+    invalid("keyword-as-property", "Block.true == 1");
+    invalid("missing-value", "Block.major ==");
+    invalid("missing-interface", "IS");
+    invalid("printed-false", "[IS Block AND False]");
+    invalid("lone-equals", "Block.major = 8", {unrecognized("=", "Block.major = 8")});
+    invalid("unterminated-quote", "Block.label == 'abc",
+            {unrecognized("'", "Block.label == 'abc")});
+}
+
+void TstPredicateParser::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printed);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArrayList, warnings);
+
+    expectWarnings(warnings);
+    const Predicate predicate = Predicate::fromString(text);
+    QCOMPARE(predicate.toString(), printed);
+    if (predicate.isValid() && predicate.type() == Predicate::PropertyCheck) {
+        QCOMPARE(predicate.matchingValue().typeId(), value.typeId());
+        QCOMPARE(predicate.matchingValue(), value);
+    }
+}
+
+void TstPredicateParser::fields()
+{
+    const Predicate check =
+        Predicate::fromString(QStringLiteral("StorageVolume.usage == 'FileSystem'"));
+    QVERIFY(check.isValid());
+    QCOMPARE(check.type(), Predicate::PropertyCheck);
+    QCOMPARE(check.interfaceType(), DI::StorageVolume);
+    QCOMPARE(check.propertyName(), QStringLiteral("usage"));
+    QCOMPARE(check.matchingValue(), QVariant(QStringLiteral("FileSystem")));
+    QCOMPARE(check.comparisonOperator(), Predicate::Equals);
+
+    const Predicate mask = Predicate::fromString(QStringLiteral("Block.major & 8"));
+    QCOMPARE(mask.comparisonOperator(), Predicate::Mask);
+
+    const Predicate iface = Predicate::fromString(QStringLiteral("is Camera"));
+    QCOMPARE(iface.type(), Predicate::InterfaceCheck);
+    QCOMPARE(iface.interfaceType(), DI::Camera);
+
+    const Predicate compound =
+        Predicate::fromString(QStringLiteral("[ IS Block AND NoSuchType.x == 1 ]"));
+    QVERIFY(compound.isValid());
+    QCOMPARE(compound.type(), Predicate::Conjunction);
+    QVERIFY(compound.firstOperand().isValid());
+    QCOMPARE(compound.firstOperand().interfaceType(), DI::Block);
+    QVERIFY(!compound.secondOperand().isValid());
+
+    const Predicate either = Predicate::fromString(QStringLiteral("[IS Block OR IS Camera]"));
+    QCOMPARE(either.type(), Predicate::Disjunction);
+    QCOMPARE(either.firstOperand().interfaceType(), DI::Block);
+    QCOMPARE(either.secondOperand().interfaceType(), DI::Camera);
+}
+
+void TstPredicateParser::nesting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("exhausted");
+
+    // The parser stack starts with 200 entries and may grow to 10000. A left-nested
+    // level keeps one entry (its bracket), a right-nested one three.
+    QTest::addRow("left-50") << leftNested(50) << 50 << false;
+    QTest::addRow("right-50") << rightNested(50) << 50 << false;
+    QTest::addRow("left-1000-grows-stack") << leftNested(1000) << 1000 << false;
+    QTest::addRow("right-3000-grows-stack") << rightNested(3000) << 3000 << false;
+    QTest::addRow("left-10000-exhausts") << leftNested(10000) << 10000 << true;
+    QTest::addRow("right-3400-exhausts") << rightNested(3400) << 3400 << true;
+}
+
+void TstPredicateParser::nesting()
+{
+    QFETCH(QString, text);
+    QFETCH(int, depth);
+    QFETCH(bool, exhausted);
+
+    if (exhausted) {
+        QTest::ignoreMessage(QtWarningMsg, memoryExhausted);
+    }
+    const Predicate predicate = Predicate::fromString(text);
+    QCOMPARE(predicate.isValid(), !exhausted);
+    if (exhausted) {
+        return;
+    }
+    QCOMPARE(predicate.usedTypes(), (QSet<DI::Type>{DI::Block, DI::Camera}));
+    QString printed = predicate.toString();
+    QCOMPARE(printed.count(QLatin1Char('[')), depth);
+    printed.replace(QLatin1Char('['), QLatin1String("[ "))
+        .replace(QLatin1Char(']'), QLatin1String(" ]"));
+    QCOMPARE(printed, text);
+}
+
+void TstPredicateParser::scannerOutOfMemory()
+{
+    // Four tokens carry texts; the scanner itself allocates its state and buffers.
+    const QByteArray text = "[ Block.major == 'x' OR IS Camera ]";
+    int allocations = 0;
+    QCOMPARE(Parser::parse(text, -1, &allocations).toString(),
+             QStringLiteral("[Block.major == 'x' OR IS Camera]"));
+    QVERIFY(allocations > 4);
+
+    for (int failing = 0; failing < allocations; ++failing) {
+        QTest::ignoreMessage(QtWarningMsg, memoryExhausted);
+        const Predicate predicate = Parser::parse(text, failing);
+        QVERIFY2(!predicate.isValid(), QByteArray::number(failing).constData());
+    }
+    QVERIFY(Parser::parse(text, allocations).isValid());
+
+    // The process is still here and the next parse works as usual.
+    QVERIFY(Predicate::fromString(QString::fromLatin1(text)).isValid());
+}
+
+void TstPredicateParser::parsesInParallel()
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("IS Block"), QStringLiteral("IS Block")},
+        {QStringLiteral("IS NoSuchType"), QStringLiteral("False")},
+        {QStringLiteral("Camera.supportedDrivers == {'a', 'b'}"),
+         QStringLiteral("Camera.supportedDrivers == {'a', 'b'}")},
+        {QStringLiteral("[ IS Block AND Block.major & 8 ]"),
+         QStringLiteral("[IS Block AND Block.major  & 8]")},
+        {leftNested(300), Predicate::fromString(leftNested(300)).toString()},
+    };
+    // std::thread rather than QThread: ThreadSanitizer sees its start and join.
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&cases, &mismatches] {
+            for (int round = 0; round < 200; ++round) {
+                for (const auto &entry : cases) {
+                    if (Predicate::fromString(entry.first).toString() != entry.second) {
+                        ++mismatches;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    QCOMPARE(mismatches.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstPredicateParser)
+#include "tst_predicateparser.moc"

@@ -1,0 +1,357 @@
+#include <Vorlix/device.h>
+#include <Vorlix/predicate.h>
+#include <Vorlix/private/predicate_p.h>
+
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QSequentialIterable>
+
+#include <utility>
+
+// Predicates built in code can be nested far deeper than any call stack allows (a long
+// chain of &= is a left-leaning tree of that depth), so every walk over a tree keeps its
+// own work stack instead of recursing.
+
+namespace Vorlix
+{
+Predicate::Predicate()
+    : d(new Private)
+{
+}
+
+Predicate::Predicate(const DeviceInterface::Type &ifaceType, const QString &property,
+                     const QVariant &value, ComparisonOperator compOperator)
+    : d(new Private)
+{
+    d->isValid = true;
+    d->ifaceType = ifaceType;
+    d->property = property;
+    d->value = value;
+    d->compOperator = compOperator;
+}
+
+Predicate::Predicate(const QString &ifaceName, const QString &property, const QVariant &value,
+                     ComparisonOperator compOperator)
+    : d(new Private)
+{
+    const DeviceInterface::Type ifaceType = DeviceInterface::stringToType(ifaceName);
+    if (static_cast<int>(ifaceType) == -1) {
+        return;
+    }
+    d->isValid = true;
+    d->ifaceType = ifaceType;
+    d->property = property;
+    d->value = value;
+    d->compOperator = compOperator;
+}
+
+Predicate::Predicate(const DeviceInterface::Type &ifaceType)
+    : d(new Private)
+{
+    d->isValid = true;
+    d->type = InterfaceCheck;
+    d->ifaceType = ifaceType;
+}
+
+Predicate::Predicate(const QString &ifaceName)
+    : d(new Private)
+{
+    const DeviceInterface::Type ifaceType = DeviceInterface::stringToType(ifaceName);
+    if (static_cast<int>(ifaceType) == -1) {
+        return;
+    }
+    d->isValid = true;
+    d->type = InterfaceCheck;
+    d->ifaceType = ifaceType;
+}
+
+Predicate::Predicate(const Predicate &other)
+    : d(new Private)
+{
+    struct Job {
+        const Private *from;
+        Private *to;
+    };
+    QVarLengthArray<Job, 16> jobs;
+    jobs.append({other.d, d});
+    while (!jobs.isEmpty()) {
+        const Job job = takeLast(jobs);
+        *job.to = *job.from;
+        // The assignment copied the source's operand pointers; give the copy its own.
+        job.to->operand1 = nullptr;
+        job.to->operand2 = nullptr;
+        if (job.from->operand1) {
+            job.to->operand1 = new Predicate;
+            jobs.append({job.from->operand1->d, job.to->operand1->d});
+        }
+        if (job.from->operand2) {
+            job.to->operand2 = new Predicate;
+            jobs.append({job.from->operand2->d, job.to->operand2->d});
+        }
+    }
+}
+
+Predicate::~Predicate()
+{
+    // Operands are detached before they are deleted, so each delete below is shallow.
+    QVarLengthArray<Predicate *, 16> doomed;
+    doomed.append(std::exchange(d->operand1, nullptr));
+    doomed.append(std::exchange(d->operand2, nullptr));
+    while (!doomed.isEmpty()) {
+        Predicate *predicate = takeLast(doomed);
+        if (!predicate) {
+            continue;
+        }
+        doomed.append(std::exchange(predicate->d->operand1, nullptr));
+        doomed.append(std::exchange(predicate->d->operand2, nullptr));
+        delete predicate;
+    }
+    delete d;
+}
+
+Predicate &Predicate::operator=(const Predicate &other)
+{
+    if (this != &other) {
+        Predicate copy(other);
+        std::swap(d, copy.d);
+    }
+    return *this;
+}
+
+Predicate Predicate::operator&(const Predicate &other)
+{
+    Predicate result;
+    result.d->isValid = true;
+    result.d->type = Conjunction;
+    result.d->operand1 = new Predicate(*this);
+    result.d->operand2 = new Predicate(other);
+    return result;
+}
+
+Predicate &Predicate::operator&=(const Predicate &other)
+{
+    // Copy the argument first: it may be this very predicate.
+    auto *second = new Predicate(other);
+    auto *first = new Predicate;
+    std::swap(first->d, d);
+    d->isValid = true;
+    d->type = Conjunction;
+    d->operand1 = first;
+    d->operand2 = second;
+    return *this;
+}
+
+Predicate Predicate::operator|(const Predicate &other)
+{
+    Predicate result;
+    result.d->isValid = true;
+    result.d->type = Disjunction;
+    result.d->operand1 = new Predicate(*this);
+    result.d->operand2 = new Predicate(other);
+    return result;
+}
+
+Predicate &Predicate::operator|=(const Predicate &other)
+{
+    auto *second = new Predicate(other);
+    auto *first = new Predicate;
+    std::swap(first->d, d);
+    d->isValid = true;
+    d->type = Disjunction;
+    d->operand1 = first;
+    d->operand2 = second;
+    return *this;
+}
+
+bool Predicate::isValid() const
+{
+    return d->isValid;
+}
+
+bool Predicate::matches(const Device &device) const
+{
+    // Left to right with short-circuit. `pending` holds the compounds whose first operand
+    // is being evaluated; a second operand replaces its compound, since its result is the
+    // compound's result.
+    QVarLengthArray<const Private *, 16> pending;
+    const Predicate *current = this;
+    for (;;) {
+        bool result = false;
+        const Private *p = current ? current->d : nullptr;
+        if (p && p->isValid) {
+            switch (p->type) {
+            case Conjunction:
+            case Disjunction:
+                pending.append(p);
+                current = p->operand1;
+                continue;
+            case InterfaceCheck:
+                result = device.isDeviceInterface(p->ifaceType);
+                break;
+            case PropertyCheck:
+                if (const DeviceInterface *iface = device.asDeviceInterface(p->ifaceType)) {
+                    result = PredicateInternals::propertyMatches(iface, p->property, p->value,
+                                                                 p->compOperator);
+                }
+                break;
+            }
+        }
+        for (;;) {
+            if (pending.isEmpty()) {
+                return result;
+            }
+            const Private *compound = takeLast(pending);
+            const bool decided = compound->type == Conjunction ? !result : result;
+            if (!decided) {
+                current = compound->operand2;
+                break;
+            }
+        }
+    }
+}
+
+QSet<DeviceInterface::Type> Predicate::usedTypes() const
+{
+    QSet<DeviceInterface::Type> types;
+    QVarLengthArray<const Predicate *, 16> todo;
+    todo.append(this);
+    while (!todo.isEmpty()) {
+        const Predicate *predicate = takeLast(todo);
+        if (!predicate || !predicate->d->isValid) {
+            continue;
+        }
+        switch (predicate->d->type) {
+        case PropertyCheck:
+        case InterfaceCheck:
+            types.insert(predicate->d->ifaceType);
+            break;
+        case Conjunction:
+        case Disjunction:
+            todo.append(predicate->d->operand2);
+            todo.append(predicate->d->operand1);
+            break;
+        }
+    }
+    return types;
+}
+
+Predicate::Type Predicate::type() const
+{
+    return d->type;
+}
+
+DeviceInterface::Type Predicate::interfaceType() const
+{
+    return d->ifaceType;
+}
+
+QString Predicate::propertyName() const
+{
+    return d->property;
+}
+
+QVariant Predicate::matchingValue() const
+{
+    return d->value;
+}
+
+Predicate::ComparisonOperator Predicate::comparisonOperator() const
+{
+    return d->compOperator;
+}
+
+Predicate Predicate::firstOperand() const
+{
+    return d->operand1 ? *d->operand1 : Predicate();
+}
+
+Predicate Predicate::secondOperand() const
+{
+    return d->operand2 ? *d->operand2 : Predicate();
+}
+
+// --- PredicateInternals --------------------------------------------------------
+
+Predicate *PredicateInternals::makeCompound(Predicate::Type type, Predicate *first,
+                                            Predicate *second)
+{
+    auto *compound = new Predicate;
+    compound->d->isValid = true;
+    compound->d->type = type;
+    compound->d->operand1 = first;
+    compound->d->operand2 = second;
+    return compound;
+}
+
+namespace
+{
+// A variant of the enumeration or flag type @p type holding @p number, sized as the type is.
+QVariant enumValue(QMetaType type, int number)
+{
+    switch (type.sizeOf()) {
+    case 1: {
+        const auto value = static_cast<qint8>(number);
+        return QVariant(type, &value);
+    }
+    case 2: {
+        const auto value = static_cast<qint16>(number);
+        return QVariant(type, &value);
+    }
+    case 4:
+        return QVariant(type, &number);
+    case 8: {
+        const auto value = static_cast<qint64>(number);
+        return QVariant(type, &value);
+    }
+    default:
+        return QVariant(number);
+    }
+}
+}
+
+bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
+                                         const QVariant &value, Predicate::ComparisonOperator op)
+{
+    const QMetaObject *metaObject = object->metaObject();
+    const QMetaProperty metaProperty =
+        metaObject->property(metaObject->indexOfProperty(property.toLatin1().constData()));
+    const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
+
+    QVariant expected = value;
+    if (metaProperty.isEnumType()) { // flag types included
+        if (value.typeId() == QMetaType::QString) {
+            bool known = false;
+            const int number = metaProperty.enumerator().keysToValue(
+                value.toString().toLatin1().constData(), &known);
+            expected = known ? enumValue(metaProperty.metaType(), number) : QVariant();
+        } else if (value.typeId() == QMetaType::Int) {
+            expected = enumValue(metaProperty.metaType(), value.toInt());
+        }
+    }
+
+    if (op == Predicate::Mask) {
+        bool actualOk = false;
+        bool expectedOk = false;
+        const int actualBits = actual.toInt(&actualOk);
+        const int expectedBits = expected.toInt(&expectedOk);
+        return actualOk && expectedOk && (actualBits & expectedBits) != 0;
+    }
+    if (op != Predicate::Equals) {
+        return false;
+    }
+
+    if (actual == expected) {
+        return true;
+    }
+    // A list-valued property matches a single value it contains.
+    if (QMetaType::canConvert(actual.metaType(), QMetaType::fromType<QSequentialIterable>())) {
+        const QSequentialIterable elements = actual.value<QSequentialIterable>();
+        for (const QVariant &element : elements) {
+            if (element == expected) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+}

@@ -1,0 +1,110 @@
+#ifndef VORLIX_PREDICATE_H
+#define VORLIX_PREDICATE_H
+
+#include <Vorlix/deviceinterface.h>
+#include <Vorlix/vorlix_export.h>
+
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+namespace Vorlix
+{
+class Device;
+
+/**
+ * A boolean expression over the interfaces of a device, used to query devices.
+ *
+ * A predicate is a property check (an interface property compared with a value), an
+ * interface check (the device offers an interface), or the conjunction or disjunction
+ * of two predicates. Predicates are plain values: every copy is deep, nothing is
+ * shared. Whether a predicate is valid is decided when it is built; an invalid one
+ * never matches, uses no type and prints as "False". Combining always gives a valid
+ * predicate, even from invalid operands.
+ *
+ * Predicates built in code may be nested arbitrarily deep; copying, destroying,
+ * printing and evaluating them does not recurse on the call stack.
+ */
+class VORLIX_EXPORT Predicate
+{
+public:
+    enum ComparisonOperator {
+        Equals = 0, ///< the property value equals the matching value
+        Mask = 1, ///< property and matching value, as integers, share a set bit
+    };
+
+    enum Type {
+        PropertyCheck = 0,
+        Conjunction = 1,
+        Disjunction = 2,
+        InterfaceCheck = 3,
+    };
+
+    /// An invalid predicate.
+    Predicate();
+    /// A check of @p property of the interface @p ifaceType (stored as given, Unknown included).
+    Predicate(const DeviceInterface::Type &ifaceType, const QString &property,
+              const QVariant &value, ComparisonOperator compOperator = Equals);
+    /// As above with the interface named as in DeviceInterface::stringToType; invalid for
+    /// a name that is no type.
+    Predicate(const QString &ifaceName, const QString &property, const QVariant &value,
+              ComparisonOperator compOperator = Equals);
+    /// The device must offer @p ifaceType.
+    explicit Predicate(const DeviceInterface::Type &ifaceType);
+    /// The device must offer the interface named @p ifaceName; invalid for an unknown name.
+    explicit Predicate(const QString &ifaceName);
+    Predicate(const Predicate &other);
+    ~Predicate();
+
+    Predicate &operator=(const Predicate &other);
+
+    /// The conjunction of a copy of this predicate (first) and a copy of @p other.
+    Predicate operator&(const Predicate &other);
+    /// Makes this predicate the conjunction of its old content and a copy of @p other.
+    /// The old content is moved, not copied, so chaining n terms costs O(n).
+    Predicate &operator&=(const Predicate &other);
+    /// The disjunction of a copy of this predicate (first) and a copy of @p other.
+    Predicate operator|(const Predicate &other);
+    /// Makes this predicate the disjunction of its old content and a copy of @p other.
+    Predicate &operator|=(const Predicate &other);
+
+    bool isValid() const;
+    /// Whether @p device satisfies the predicate; evaluated left to right, short-circuiting.
+    bool matches(const Device &device) const;
+    /// The interface types the predicate mentions; empty for an invalid predicate.
+    QSet<DeviceInterface::Type> usedTypes() const;
+
+    /// The text form, for instance "[IS StorageDrive AND StorageDrive.removable == true]".
+    /// Nothing is escaped.
+    QString toString() const;
+
+    /**
+     * Reads the text form. Returns an invalid predicate, after a warning in the message
+     * log, when the text cannot be read; an unknown interface name is no error but makes
+     * the predicate built for it invalid.
+     *
+     * Integer values are read as an int when they fit into 32 bits, otherwise as a
+     * qlonglong when they fit into 64 bits; a number beyond that makes the text a
+     * syntax error. Decimal numbers are read the same way in every locale. The text
+     * is read as Latin-1: characters outside it become "?".
+     */
+    static Predicate fromString(const QString &predicate);
+
+    Type type() const;
+    DeviceInterface::Type interfaceType() const;
+    QString propertyName() const;
+    QVariant matchingValue() const;
+    ComparisonOperator comparisonOperator() const;
+    /// A copy of the first operand of a compound predicate; invalid for any other kind.
+    Predicate firstOperand() const;
+    /// A copy of the second operand of a compound predicate; invalid for any other kind.
+    Predicate secondOperand() const;
+
+private:
+    class Private;
+    Private *d;
+    friend struct PredicateInternals;
+};
+}
+
+#endif

@@ -1,0 +1,104 @@
+/*
+ * Grammar of the predicate text form. Every AND and OR stands in its own brackets with
+ * exactly two operands, so the grammar needs no precedence rules.
+ *
+ * The actions only call into predicateparser.cpp, which owns the construction logic;
+ * every heap value on the stack has a destructor, so an aborted parse leaks nothing.
+ * The stack keeps the skeleton's limits (200 entries, growing to at most 10000): a text
+ * nested beyond that fails with "memory exhausted".
+ */
+
+%code requires {
+#include <QtGlobal>
+
+class QVariant;
+namespace Vorlix
+{
+class Predicate;
+struct PredicateParseContext;
+}
+typedef void *yyscan_t;
+}
+
+%code {
+#include <Vorlix/private/predicateparser_p.h>
+
+int vorlixpredicatelex(VORLIXPREDICATESTYPE *value, yyscan_t scanner);
+
+static void vorlixpredicateerror(yyscan_t, Vorlix::PredicateParseContext *, const char *message)
+{
+    Vorlix::PredicateParser::reportError(message);
+}
+
+using namespace Vorlix::PredicateParser;
+}
+
+%define api.pure full
+%define api.prefix {vorlixpredicate}
+%parse-param {yyscan_t scanner} {Vorlix::PredicateParseContext *context}
+%lex-param {yyscan_t scanner}
+%expect 0
+
+%union {
+    bool boolean;
+    qlonglong integer;
+    double number;
+    char *text;
+    Vorlix::Predicate *predicate;
+    QVariant *value;
+}
+
+%token EQUALS MASK AND OR IS
+%token <boolean> BOOL
+%token <integer> INTEGER
+%token <number> DOUBLE
+%token <text> STRING IDENTIFIER
+
+%type <predicate> predicate predicate_atom predicate_and predicate_or
+%type <value> value string_list string_list_items
+
+%destructor { releaseText($$); } <text>
+%destructor { releasePredicate($$); } <predicate>
+%destructor { releaseValue($$); } <value>
+
+%start input
+
+%%
+
+input: predicate { accept(context, $1); }
+     ;
+
+predicate: predicate_atom { $$ = $1; }
+         | '[' predicate_or ']' { $$ = $2; }
+         | '[' predicate_and ']' { $$ = $2; }
+         ;
+
+predicate_atom: IDENTIFIER '.' IDENTIFIER EQUALS value
+                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Equals); }
+              | IDENTIFIER '.' IDENTIFIER MASK value
+                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Mask); }
+              | IS IDENTIFIER { $$ = interfaceCheck($2); }
+              ;
+
+predicate_or: predicate OR predicate { $$ = disjunction($1, $3); }
+            ;
+
+predicate_and: predicate AND predicate { $$ = conjunction($1, $3); }
+             ;
+
+value: STRING { $$ = stringValue($1); }
+     | BOOL { $$ = boolValue($1); }
+     | INTEGER { $$ = integerValue($1); }
+     | DOUBLE { $$ = doubleValue($1); }
+     | string_list { $$ = $1; }
+     ;
+
+string_list: '{' string_list_items '}' { $$ = $2; }
+           ;
+
+string_list_items: %empty { $$ = emptyList(); }
+                 | STRING { $$ = prependToList($1, emptyList()); }
+                 | STRING ',' string_list_items { $$ = prependToList($1, $3); }
+                 ;
+
+%%
