@@ -325,7 +325,13 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
                 value.toString().toLatin1().constData(), &known);
             expected = known ? enumValue(metaProperty.metaType(), number) : QVariant();
         } else if (value.typeId() == QMetaType::Int) {
-            expected = enumValue(metaProperty.metaType(), value.toInt());
+            // An enumeration object may hold only values of its enumeration (a flag type any
+            // combination); another number stays a plain int, which equals no value of the
+            // property and still works with Mask.
+            if (metaProperty.enumerator().isFlag()
+                || metaProperty.enumerator().valueToKey(value.toInt())) {
+                expected = enumValue(metaProperty.metaType(), value.toInt());
+            }
         }
     }
 
