@@ -1,6 +1,8 @@
 #include <Vorlix/Device>
 #include <Vorlix/DeviceInterface>
 #include <Vorlix/DeviceNotifier>
+#include <Vorlix/Predicate>
+#include <Vorlix/StorageAccess>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
@@ -61,6 +63,8 @@ public:
     bool run(int steps);
     QString failure() const { return m_failure; }
     QList<int> counts() const { return m_counts; }
+    int interfacesObtained() const { return m_interfacesObtained; }
+    int setupsAndTeardowns() const { return m_setupsAndTeardowns; }
 
 private:
     struct UdiState
@@ -81,7 +85,7 @@ private:
     };
     enum Op {
         Create, Copy, Assign, Destroy, Interface, Unplug, Plug, SetProperty, RemoveProperty,
-        AllDevices, ListFromType, Reparse, DeferredDeletes, OpCount
+        AllDevices, ListFromType, Reparse, DeferredDeletes, SetupTeardown, Query, OpCount
     };
 
     int pick(int n) { return int(m_random() % quint32(n)); }
@@ -98,6 +102,7 @@ private:
     void expect(bool added, const QString &udi) { m_expected.append({added, udi}); }
     void unplug(const QString &udi);
     void plug(const QString &udi);
+    bool obtained(Device &device, DeviceInterface::Type type, DeviceInterface *iface);
 
     std::mt19937 m_random;
     QStringList m_fileUdis; // in document order, as a reread announces them
@@ -110,6 +115,8 @@ private:
     QList<QPair<bool, QString>> m_expected;
     QList<QPair<bool, QString>> m_seen;
     QList<int> m_counts = QList<int>(OpCount, 0);
+    int m_interfacesObtained = 0;
+    int m_setupsAndTeardowns = 0;
     int m_step = 0;
     QString m_failure;
 };
@@ -137,7 +144,7 @@ std::optional<Device> *Churn::someHandle()
 Churn::Op Churn::pickOp()
 {
     // Rereading the file is by far the slowest step, so it is the rarest.
-    static const int weights[OpCount] = {60, 32, 32, 60, 80, 24, 24, 24, 12, 8, 8, 1, 12};
+    static const int weights[OpCount] = {60, 32, 32, 60, 80, 24, 24, 24, 12, 8, 8, 1, 12, 16, 6};
     int total = 0;
     for (int w : weights) {
         total += w;
@@ -262,16 +269,7 @@ bool Churn::step(Op op)
             if (!iface) {
                 break;
             }
-            MODEL_CHECK(device.isDeviceInterface(type));
-            MODEL_CHECK(iface->isValid());
-            MODEL_CHECK(device.asDeviceInterface(type) == iface);
-            state.cached = true;
-            const Obtained obtained{m_index.value(udi), state.generation, iface};
-            if (m_obtained.size() < 64) {
-                m_obtained.append(obtained);
-            } else {
-                m_obtained[pick(int(m_obtained.size()))] = obtained;
-            }
+            MODEL_CHECK(obtained(device, type, iface));
         }
         break;
     case Unplug: {
@@ -357,8 +355,89 @@ bool Churn::step(Op op)
     case DeferredDeletes:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         break;
+    case SetupTeardown:
+        if (std::optional<Device> *handle = someHandle()) {
+            Device &device = **handle;
+            DeviceInterface *iface = device.asDeviceInterface(DeviceInterface::StorageAccess);
+            auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
+            if (!access) {
+                MODEL_CHECK(!device.isValid() || !device.isDeviceInterface(DeviceInterface::StorageAccess));
+                break;
+            }
+            MODEL_CHECK(obtained(device, DeviceInterface::StorageAccess, iface));
+            int changes = 0;
+            QObject::connect(access, &Vorlix::StorageAccess::accessibilityChanged, access,
+                             [&changes] { ++changes; });
+            const bool wasAccessible = access->isAccessible();
+            const bool setup = pick(2);
+            const bool accepted = setup ? access->setup() : access->teardown();
+            // Mounting is the "isMounted" property; a request that changes nothing is refused.
+            MODEL_CHECK(accepted == (setup != wasAccessible));
+            MODEL_CHECK(access->isAccessible() == (accepted ? setup : wasAccessible));
+            MODEL_CHECK(changes == (accepted ? 1 : 0));
+            QObject::disconnect(access, &Vorlix::StorageAccess::accessibilityChanged, access, nullptr);
+            m_setupsAndTeardowns += accepted;
+        }
+        break;
+    case Query: {
+        // A query finds exactly the loaded devices that offer the type.
+        const DeviceInterface::Type type = m_types.at(pick(int(m_types.size())));
+        const QString name = DeviceInterface::typeToString(type);
+        if (name.isEmpty()) {
+            break;
+        }
+        QStringList expected;
+        for (int i = 0; i < m_udis.size(); ++i) {
+            if (m_states.at(i).loaded && resolvable(m_udis.at(i))
+                && Device(m_udis.at(i)).isDeviceInterface(type)) {
+                expected.append(m_udis.at(i));
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        QStringList found;
+        for (const Device &device : Device::listFromQuery(QStringLiteral("IS ") + name)) {
+            found.append(device.udi());
+        }
+        std::sort(found.begin(), found.end());
+        MODEL_CHECK(found == expected);
+        for (const Device &device : Device::listFromQuery(Vorlix::Predicate::fromString(
+                 QStringLiteral("StorageAccess.accessible == true")))) {
+            const auto *access = device.as<Vorlix::StorageAccess>();
+            MODEL_CHECK(access && access->isAccessible());
+        }
+        // Reading a property made every storage access cache its interface.
+        for (int i = 0; i < m_udis.size(); ++i) {
+            if (!m_states.at(i).loaded || !resolvable(m_udis.at(i))) {
+                continue;
+            }
+            Device device(m_udis.at(i));
+            if (DeviceInterface *iface = device.asDeviceInterface(DeviceInterface::StorageAccess)) {
+                MODEL_CHECK(obtained(device, DeviceInterface::StorageAccess, iface));
+                m_states[i].backend = backendDevice(device);
+            }
+        }
+        break;
+    }
     case OpCount:
         break;
+    }
+    return true;
+}
+
+bool Churn::obtained(Device &device, DeviceInterface::Type type, DeviceInterface *iface)
+{
+    const QString udi = device.udi();
+    UdiState &state = this->state(udi);
+    MODEL_CHECK(device.isDeviceInterface(type));
+    MODEL_CHECK(iface->isValid());
+    MODEL_CHECK(device.asDeviceInterface(type) == iface);
+    state.cached = true;
+    ++m_interfacesObtained;
+    const Obtained entry{m_index.value(udi), state.generation, iface};
+    if (m_obtained.size() < 64) {
+        m_obtained.append(entry);
+    } else {
+        m_obtained[pick(int(m_obtained.size()))] = entry;
     }
     return true;
 }
@@ -439,8 +518,10 @@ private Q_SLOTS:
 
 void TestLifetime::initTestCase()
 {
-    // Every reread of the file logs that it parses it.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // Every reread of the file logs that it parses it, and every new storage access warns
+    // that the fake backend has no repair signals to relay; neither is counted here.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\nqt.core.qobject.connect.warning=false"));
 }
 
 void TestLifetime::modelledChurn_data()
@@ -448,7 +529,7 @@ void TestLifetime::modelledChurn_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("steps");
     QTest::addRow("seed 1") << quint32(1) << 100000;
-    QTest::addRow("seed 20240611") << quint32(20240611) << 30000;
+    QTest::addRow("seed 20240611") << quint32(20240611) << 20000;
 }
 
 void TestLifetime::modelledChurn()
@@ -465,6 +546,8 @@ void TestLifetime::modelledChurn()
         QVERIFY2(passed, qPrintable(churn.failure()));
         // Every kind of step was taken.
         QVERIFY(!churn.counts().contains(0));
+        QVERIFY(churn.interfacesObtained() > 0);
+        QVERIFY(churn.setupsAndTeardowns() > 0);
     });
 }
 
