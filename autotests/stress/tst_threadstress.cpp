@@ -1,6 +1,7 @@
 #include <Vorlix/Device>
 #include <Vorlix/DeviceInterface>
 #include <Vorlix/DeviceNotifier>
+#include <Vorlix/Predicate>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
@@ -192,7 +193,7 @@ bool Churn::churn(int steps)
         const int u = pick(udiCount);
         const QString udi = QLatin1String(udis[u]);
         std::optional<Device> &slot = m_slots[pick(int(m_slots.size()))];
-        switch (pick(10)) {
+        switch (pick(11)) {
         case 0:
         case 1:
             slot = Device(udi);
@@ -259,6 +260,29 @@ bool Churn::churn(int steps)
             THREAD_CHECK(count == int(std::count(m_loaded.begin(), m_loaded.end(), true)));
             break;
         }
+        case 10: {
+            // Parsing in every thread at once, then a query with the result.
+            static const char *const texts[] = {
+                "[ IS StorageDrive AND StorageDrive.removable == false ]",
+                "[ [ IS Camera OR IS PortableMediaPlayer ] AND Block.major == 8 ]",
+                "StorageVolume.usage == 'FileSystem'",
+                "OpticalDrive.supportedMedia & 'Dvd|Cdr'",
+                "StorageAccess.accessible == true",
+                "IS NoSuchType",
+            };
+            const int t = pick(6);
+            const Vorlix::Predicate predicate = Vorlix::Predicate::fromString(QLatin1String(texts[t]));
+            THREAD_CHECK(predicate.isValid() == (t != 5));
+            if (!predicate.isValid()) {
+                break;
+            }
+            THREAD_CHECK(Vorlix::Predicate::fromString(predicate.toString()).toString()
+                         == predicate.toString());
+            for (const Device &device : Device::listFromQuery(predicate)) {
+                THREAD_CHECK(device.isValid() && predicate.matches(device));
+            }
+            break;
+        }
         }
         if (!verifyHeld(step)) {
             return false;
@@ -307,7 +331,10 @@ private Q_SLOTS:
 
 void TestThreadStress::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // Rereads log that they parse the file, and every new storage access or optical drive
+    // warns that the fake backend lacks some signals to relay; neither is counted here.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\nqt.core.qobject.connect.warning=false"));
     setMachine(testData("stress-machine.xml"));
 }
 
