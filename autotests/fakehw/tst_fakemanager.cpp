@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using Vorlix::DeviceInterface;
 using Vorlix::Backends::Fake::FakeDevice;
 using Vorlix::Backends::Fake::FakeManager;
@@ -156,26 +158,33 @@ void TestFakeManager::formatRules()
 void TestFakeManager::badInput_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("content"); // written to path unless empty
+    QTest::addColumn<QByteArray>("content"); // written to path unless null
     QTest::addColumn<QString>("warning");    // "open", "parse" or none
     QTest::addColumn<int>("devices");
+    QTest::addColumn<bool>("readable");      // false: the file is written, then made unreadable
 
     const QString dir = m_dir.path();
     QTest::addRow("missing") << dir + QStringLiteral("/missing.xml") << QByteArray()
-                             << QStringLiteral("open") << 0;
-    QTest::addRow("directory") << dir << QByteArray() << QStringLiteral("open") << 0;
+                             << QStringLiteral("open") << 0 << true;
+    QTest::addRow("directory") << dir << QByteArray() << QStringLiteral("open") << 0 << true;
+    QTest::addRow("unreadable") << dir + QStringLiteral("/unreadable.xml")
+                                << QByteArray("<m><device udi=\"" P "/a\"><property key=\"name\">x"
+                                              "</property></device></m>")
+                                << QStringLiteral("open") << 0 << false;
+    QTest::addRow("zero bytes") << dir + QStringLiteral("/zero.xml") << QByteArray("")
+                                << QStringLiteral("parse") << 0 << true;
     QTest::addRow("empty") << dir + QStringLiteral("/empty.xml") << QByteArray("\n")
-                           << QStringLiteral("parse") << 0;
+                           << QStringLiteral("parse") << 0 << true;
     QTest::addRow("not well formed")
         << dir + QStringLiteral("/broken.xml")
         << QByteArray("<m><device udi=\"" P "/a\"><property key=\"name\">x</device></m>")
-        << QStringLiteral("parse") << 0;
+        << QStringLiteral("parse") << 0 << true;
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i) {
         garbage.append(char((i * 7919) % 256));
     }
     QTest::addRow("binary") << dir + QStringLiteral("/garbage.xml") << garbage
-                            << QStringLiteral("parse") << 0;
+                            << QStringLiteral("parse") << 0 << true;
     QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY a0 \"boom\">\n";
     for (int i = 1; i < 12; ++i) {
         bomb += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a")
@@ -184,12 +193,14 @@ void TestFakeManager::badInput_data()
     }
     bomb += "]>\n<m><device udi=\"" P "/bomb\"><property key=\"name\">&a11;</property></device></m>\n";
     QTest::addRow("entity bomb") << dir + QStringLiteral("/bomb.xml") << bomb
-                                 << QStringLiteral("parse") << 0;
+                                 << QStringLiteral("parse") << 0 << true;
     const QByteArray huge = "<m><device udi=\"" P "/big\"><property key=\"name\">"
         + QByteArray(8 * 1024 * 1024, 'x') + "</property></device></m>";
-    QTest::addRow("huge property") << dir + QStringLiteral("/huge.xml") << huge << QString() << 1;
+    QTest::addRow("huge property") << dir + QStringLiteral("/huge.xml") << huge << QString() << 1
+                                   << true;
     QTest::addRow("no devices") << dir + QStringLiteral("/nodevices.xml")
-                                << QByteArray("<m><device udi=\"" P "/a\"/></m>") << QString() << 0;
+                                << QByteArray("<m><device udi=\"" P "/a\"/></m>") << QString() << 0
+                                << true;
 }
 
 void TestFakeManager::badInput()
@@ -198,10 +209,17 @@ void TestFakeManager::badInput()
     QFETCH(QByteArray, content);
     QFETCH(QString, warning);
     QFETCH(int, devices);
-    if (!content.isEmpty()) {
+    QFETCH(bool, readable);
+    if (!readable && geteuid() == 0) {
+        QSKIP("permissions do not keep root from reading a file");
+    }
+    if (!content.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        QCOMPARE(file.write(content), content.size());
+        if (!readable) {
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
     }
     const QByteArray quoted = '"' + path.toUtf8() + '"';
     if (warning == QLatin1String("open")) {
