@@ -75,8 +75,9 @@ bool readsBack(const Predicate &predicate)
         break;
     }
     const QVariant value = predicate.matchingValue();
-    const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
-                                                                        : QStringList(value.toString());
+    const QStringList texts = value.typeId() == QMetaType::QStringList
+        ? value.toStringList()
+        : QStringList(value.toString());
     for (const QString &text : texts) {
         for (QChar c : text) {
             if (c.unicode() > 127 || c == QLatin1Char('\'') || c == QLatin1Char('\\')) {

@@ -124,7 +124,8 @@ private:
 #define MODEL_CHECK(condition)                                                               \
     do {                                                                                     \
         if (!(condition)) {                                                                  \
-            m_failure = QStringLiteral("step %1: %2").arg(m_step).arg(QLatin1String(#condition)); \
+            m_failure =                                                                      \
+                QStringLiteral("step %1: %2").arg(m_step).arg(QLatin1String(#condition));    \
             return false;                                                                    \
         }                                                                                    \
     } while (false)
@@ -163,14 +164,16 @@ bool Churn::run(int steps)
 {
     QObject context;
     DeviceNotifier *notifier = DeviceNotifier::instance();
-    QObject::connect(notifier, &DeviceNotifier::deviceAdded, &context, [this](const QString &udi) {
+    QObject::connect(notifier, &DeviceNotifier::deviceAdded, &context,
+                     [this](const QString &udi) {
         m_seen.append({true, udi});
         // A slot that looks the new device up finds it attached.
         if (Device(udi).isValid() != resolvable(udi)) {
             m_seen.append({true, QStringLiteral("not attached in the slot")});
         }
     });
-    QObject::connect(notifier, &DeviceNotifier::deviceRemoved, &context, [this](const QString &udi) {
+    QObject::connect(notifier, &DeviceNotifier::deviceRemoved, &context,
+                     [this](const QString &udi) {
         m_seen.append({false, udi});
         if (Device(udi).isValid()) {
             m_seen.append({false, QStringLiteral("still valid in the slot")});
@@ -361,7 +364,8 @@ bool Churn::step(Op op)
             DeviceInterface *iface = device.asDeviceInterface(DeviceInterface::StorageAccess);
             auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
             if (!access) {
-                MODEL_CHECK(!device.isValid() || !device.isDeviceInterface(DeviceInterface::StorageAccess));
+                MODEL_CHECK(!device.isValid()
+                            || !device.isDeviceInterface(DeviceInterface::StorageAccess));
                 break;
             }
             MODEL_CHECK(obtained(device, DeviceInterface::StorageAccess, iface));
@@ -375,7 +379,8 @@ bool Churn::step(Op op)
             MODEL_CHECK(accepted == (setup != wasAccessible));
             MODEL_CHECK(access->isAccessible() == (accepted ? setup : wasAccessible));
             MODEL_CHECK(changes == (accepted ? 1 : 0));
-            QObject::disconnect(access, &Vorlix::StorageAccess::accessibilityChanged, access, nullptr);
+            QObject::disconnect(access, &Vorlix::StorageAccess::accessibilityChanged, access,
+                                nullptr);
             m_setupsAndTeardowns += accepted;
         }
         break;
@@ -499,8 +504,9 @@ QStringList udisInFileOrder(const QString &path)
         return {};
     }
     QStringList udis;
-    for (QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
-         !device.isNull(); device = device.nextSiblingElement(QStringLiteral("device"))) {
+    const QString tag = QStringLiteral("device");
+    for (QDomElement device = document.documentElement().firstChildElement(tag); !device.isNull();
+         device = device.nextSiblingElement(tag)) {
         udis.append(device.attribute(QStringLiteral("udi")));
     }
     return udis;

@@ -104,7 +104,8 @@ struct Outcome
 #define THREAD_CHECK(condition)                                                              \
     do {                                                                                     \
         if (!(condition)) {                                                                  \
-            outcome->failure = QStringLiteral("step %1: %2").arg(step).arg(QLatin1String(#condition)); \
+            outcome->failure =                                                               \
+                QStringLiteral("step %1: %2").arg(step).arg(QLatin1String(#condition));      \
             return false;                                                                    \
         }                                                                                    \
     } while (false)
@@ -271,7 +272,8 @@ bool Churn::churn(int steps)
                 "IS NoSuchType",
             };
             const int t = pick(6);
-            const Vorlix::Predicate predicate = Vorlix::Predicate::fromString(QLatin1String(texts[t]));
+            const Vorlix::Predicate predicate =
+                Vorlix::Predicate::fromString(QLatin1String(texts[t]));
             THREAD_CHECK(predicate.isValid() == (t != 5));
             if (!predicate.isValid()) {
                 break;
