@@ -2,6 +2,8 @@
 
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 
+#include <QMetaEnum>
+
 namespace Vorlix::Backends::Fake
 {
 namespace
@@ -11,6 +13,37 @@ using Change = QMap<QString, int>;
 constexpr int PropertyModified = 0;
 constexpr int PropertyAdded = 1;
 constexpr int PropertyRemoved = 2;
+
+// The enumerators of DeviceInterface::Type, read once from its meta-enum.
+struct TypeTable {
+    QList<int> values;
+    QStringList names;
+    quint32 small = 0; // bit t set when t < 32 is an enumerator
+
+    bool isEnumerator(int type) const
+    {
+        return type >= 0 && type < 32 ? (small >> type) & 1u : values.contains(type);
+    }
+};
+
+const TypeTable &typeTable()
+{
+    static const TypeTable table = [] {
+        TypeTable t;
+        const QMetaObject &mo = Vorlix::DeviceInterface::staticMetaObject;
+        const QMetaEnum types = mo.enumerator(mo.indexOfEnumerator("Type"));
+        for (int i = 0; i < types.keyCount(); ++i) {
+            const int value = types.value(i);
+            t.values.append(value);
+            t.names.append(QLatin1String(types.key(i)));
+            if (value >= 0 && value < 32) {
+                t.small |= 1u << value;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
 
 QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 {
@@ -27,6 +60,28 @@ FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &
     , propertyMap(propertyMap)
     , interfaceList(deriveInterfaceList(propertyMap))
 {
+    const TypeTable &types = typeTable();
+    for (qsizetype i = 0; i < types.values.size(); ++i) {
+        const int type = types.values.at(i);
+        if (!interfaceList.contains(types.names.at(i))) {
+            continue;
+        }
+        if (type >= 0 && type < 32) {
+            offeredTypes |= 1u << type;
+        } else {
+            offeredOthers.append(type);
+        }
+    }
+    // typeToString gives the empty text for a number that is no enumerator.
+    offersUnnamed = interfaceList.contains(QString());
+}
+
+bool FakeDevice::Private::offers(int type) const
+{
+    if (!typeTable().isEnumerator(type)) {
+        return offersUnnamed;
+    }
+    return type >= 0 && type < 32 ? (offeredTypes >> type) & 1u : offeredOthers.contains(type);
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
@@ -112,7 +167,8 @@ QString FakeDevice::description() const
 
 bool FakeDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const
 {
-    return d->interfaceList.contains(Vorlix::DeviceInterface::typeToString(type));
+    // The same answer as looking typeToString(type) up in interfaceList.
+    return d->offers(type);
 }
 
 QVariant FakeDevice::property(const QString &key) const
