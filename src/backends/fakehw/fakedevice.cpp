@@ -3,6 +3,7 @@
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 
 #include <QMetaEnum>
+#include <QMetaMethod>
 
 namespace Vorlix::Backends::Fake
 {
@@ -101,11 +102,24 @@ FakeDevice::~FakeDevice() = default;
 
 void FakeDevice::relaySignals()
 {
-    qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
-    connect(d.data(), SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SIGNAL(propertyChanged(QMap<QString,int>)));
-    connect(d.data(), SIGNAL(conditionRaised(QString,QString)), this,
-            SIGNAL(conditionRaised(QString,QString)));
+    // The same signal-to-signal connections as by signature text, with the signatures
+    // looked up once instead of parsed and checked for every device and every copy.
+    struct Relay {
+        int changedIn, changedOut, raisedIn, raisedOut;
+    };
+    static const Relay relay = [] {
+        qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
+        const QMetaObject &in = Private::staticMetaObject;
+        const QMetaObject &out = FakeDevice::staticMetaObject;
+        const char changed[] = "propertyChanged(QMap<QString,int>)";
+        const char raised[] = "conditionRaised(QString,QString)";
+        Q_ASSERT(QMetaObject::checkConnectArgs(in.method(in.indexOfSignal(changed)),
+                                               out.method(out.indexOfSignal(changed))));
+        return Relay{in.indexOfSignal(changed), out.indexOfSignal(changed),
+                     in.indexOfSignal(raised), out.indexOfSignal(raised)};
+    }();
+    QMetaObject::connect(d.data(), relay.changedIn, this, relay.changedOut);
+    QMetaObject::connect(d.data(), relay.raisedIn, this, relay.raisedOut);
 }
 
 QString FakeDevice::udi() const
