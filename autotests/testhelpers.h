@@ -4,6 +4,30 @@
 #include <QString>
 #include <QThread>
 
+#include <Vorlix/Device>
+#include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakedevice.h>
+
+#include <QTest>
+
+/// The fake device behind a handle (a copy sharing the device's state), or null.
+inline Vorlix::Backends::Fake::FakeDevice *fakeDeviceOf(const Vorlix::Device &device)
+{
+    return qobject_cast<Vorlix::Backends::Fake::FakeDevice *>(
+        Vorlix::BackendAccess::backendDevice(device));
+}
+
+/// Stores @p value under @p key, or removes the key when @p value is invalid ("absent").
+inline void storeOrRemove(Vorlix::Backends::Fake::FakeDevice *device, const QString &key,
+                          const QVariant &value)
+{
+    if (value.isValid()) {
+        QVERIFY(device->setProperty(key, value));
+    } else {
+        device->removeProperty(key);
+    }
+}
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>

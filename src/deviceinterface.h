@@ -21,7 +21,8 @@ class VORLIX_EXPORT DeviceInterface : public QObject
 {
     Q_OBJECT
 public:
-    enum Type {
+    // A fixed underlying type: stringToType answers -1, which is no enumerator.
+    enum Type : int {
         Unknown = 0,
         GenericInterface = 1,
         Processor = 2,

@@ -2,6 +2,8 @@
 #include <Vorlix/predicate.h>
 #include <Vorlix/private/devicemanager_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
+#include <Vorlix/storageaccess.h>
+#include <Vorlix/storagevolume.h>
 
 #include <algorithm>
 
@@ -104,5 +106,54 @@ QList<Device> Device::listFromQuery(const QString &predicate, const QString &par
         return QList<Device>();
     }
     return listFromQuery(query, parentUdi);
+}
+
+namespace
+{
+/**
+ * The length of the part of @p path that @p mountPoint covers, or -1 when it covers none.
+ * A final slash of the mount point does not count, and "M/" names the same directory as
+ * "M", so it also covers the path M itself. Characters are compared as they are.
+ */
+qsizetype coveredLength(const QString &path, const QString &mountPoint)
+{
+    if (mountPoint.isEmpty()) {
+        return -1;
+    }
+    const bool finalSlash = mountPoint.endsWith(QLatin1Char('/'));
+    const qsizetype length = mountPoint.size() - (finalSlash ? 1 : 0);
+    if (path.startsWith(mountPoint)) {
+        return (path.size() == length || path.at(length) == QLatin1Char('/')) ? length : -1;
+    }
+    if (finalSlash && length > 0 && path == QStringView(mountPoint).left(length)) {
+        return length;
+    }
+    return -1;
+}
+}
+
+Device Device::storageAccessFromPath(const QString &path)
+{
+    Device result;
+    qsizetype best = -1;
+    const QList<Device> candidates = listFromType(DeviceInterface::StorageAccess);
+    for (const Device &device : candidates) {
+        if (const auto *volume = device.as<StorageVolume>()) {
+            if (volume->usage() != StorageVolume::FileSystem) {
+                continue;
+            }
+        }
+        const auto *access = device.as<StorageAccess>();
+        if (!access) {
+            continue;
+        }
+        // Strictly longer only: of two devices on the same mount point, the first wins.
+        const qsizetype length = coveredLength(path, access->filePath());
+        if (length > best) {
+            result = device;
+            best = length;
+        }
+    }
+    return result;
 }
 }

@@ -2,6 +2,7 @@
 #include <Vorlix/DeviceNotifier>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/GenericInterface>
 
 #include "testhelpers.h"
 
@@ -35,6 +36,11 @@ private Q_SLOTS:
     void registriesPerThread();
     void handleOutlivesItsThread();
     void lateRemovalKeepsNewerRecord();
+    void interfaceCache();
+    void interfacesEndWithTheBackend();
+    void typesWithoutFrontend();
+    void pendingDeletionIsRescued();
+    void registryEndReleasesCachedRecords();
 };
 
 void TestRegistry::init()
@@ -305,6 +311,106 @@ void TestRegistry::lateRemovalKeepsNewerRecord()
     QVERIFY(owner->wait(10000));
     QVERIFY(sameRecordAfterwards);
     QVERIFY(validAfterwards);
+}
+
+void TestRegistry::interfaceCache()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/volume");
+        QPointer<DeviceInterface> iface;
+        QPointer<QObject> backend;
+        {
+            Device a(udi);
+            const Device b(udi);
+            iface = a.asDeviceInterface(DeviceInterface::GenericInterface);
+            QVERIFY(iface);
+            QCOMPARE(b.asDeviceInterface(DeviceInterface::GenericInterface), iface.data());
+            QCOMPARE(a.as<Vorlix::GenericInterface>(), iface.data());
+            backend = backendDevice(a);
+        }
+        // No handle is left, but the cached interface keeps the record and its backend.
+        QVERIFY(iface);
+        QVERIFY(backend);
+        QVERIFY(iface->isValid());
+        QCOMPARE(Device(udi).asDeviceInterface(DeviceInterface::GenericInterface), iface.data());
+        QCOMPARE(qobject_cast<Vorlix::GenericInterface *>(iface.data())
+                     ->property(QStringLiteral("fsType")).toString(),
+                 QStringLiteral("ext4"));
+    });
+}
+
+void TestRegistry::interfacesEndWithTheBackend()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/volume");
+        Device handle(udi);
+        QPointer<DeviceInterface> before = handle.asDeviceInterface(DeviceInterface::GenericInterface);
+        QVERIFY(before);
+
+        FakeManager::threadManager()->unplug(udi);
+        QVERIFY(!before);
+        QVERIFY(!handle.asDeviceInterface(DeviceInterface::GenericInterface));
+
+        FakeManager::threadManager()->plug(udi);
+        QPointer<DeviceInterface> after = handle.asDeviceInterface(DeviceInterface::GenericInterface);
+        QVERIFY(after);
+        QVERIFY(after->isValid());
+
+        // Losing the backend object to its owner ends the interfaces the same way.
+        delete backendDevice(handle);
+        QVERIFY(!after);
+        QVERIFY(!handle.isValid());
+    });
+}
+
+void TestRegistry::typesWithoutFrontend()
+{
+    setMachine(testData("core-odd.xml"));
+    runInFreshThread([] {
+        const Device odd(QStringLiteral(P "/odd"));
+        QVERIFY(odd.isDeviceInterface(DeviceInterface::Unknown));
+        QVERIFY(odd.isDeviceInterface(DeviceInterface::Last));
+        QVERIFY(!odd.asDeviceInterface(DeviceInterface::Unknown));
+        QVERIFY(!odd.asDeviceInterface(DeviceInterface::Last));
+        QVERIFY(!odd.asDeviceInterface(DeviceInterface::Type(11)));
+        QVERIFY(odd.asDeviceInterface(DeviceInterface::GenericInterface));
+    });
+}
+
+void TestRegistry::pendingDeletionIsRescued()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/storage_drive");
+        {
+            Device handle(udi);
+            QVERIFY(handle.asDeviceInterface(DeviceInterface::GenericInterface));
+        }
+        // The record is held only by its cache; the removal empties the cache and schedules
+        // the record's deletion. A handle taken before the event loop runs must survive it.
+        FakeManager::threadManager()->unplug(udi);
+        Device rescued(udi);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!rescued.isValid());
+        FakeManager::threadManager()->plug(udi);
+        QVERIFY(rescued.isValid());
+        QCOMPARE(rescued.product(), QStringLiteral("USB Disk"));
+        QVERIFY(rescued.asDeviceInterface(DeviceInterface::GenericInterface));
+    });
+}
+
+void TestRegistry::registryEndReleasesCachedRecords()
+{
+    // Records held only by their caches are released with the registry (the leak checker
+    // of the sanitizer build sees the rest); one a handle still holds stays usable.
+    Device survivor;
+    runInFreshThread([&survivor] {
+        Device(QStringLiteral(P "/computer")).asDeviceInterface(DeviceInterface::GenericInterface);
+        survivor = Device(QStringLiteral(P "/volume"));
+        QVERIFY(survivor.asDeviceInterface(DeviceInterface::GenericInterface));
+    });
+    QVERIFY(!survivor.isValid());
+    QVERIFY(!survivor.asDeviceInterface(DeviceInterface::GenericInterface));
+    QCOMPARE(survivor.udi(), QStringLiteral(P "/volume"));
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

@@ -1,4 +1,16 @@
+#include "fakebattery.h"
+#include "fakeblock.h"
+#include "fakecamera.h"
+#include "fakecdrom.h"
 #include "fakedevice.h"
+#include "fakegenericinterface.h"
+#include "fakenetworkshare.h"
+#include "fakeopticaldisc.h"
+#include "fakeportablemediaplayer.h"
+#include "fakeprocessor.h"
+#include "fakestorage.h"
+#include "fakestorageaccess.h"
+#include "fakevolume.h"
 
 // Fake interface classes, one line each. Every object is a child of this fake device.
 
@@ -14,6 +26,18 @@ QObject *FakeDevice::createDeviceInterface(const Vorlix::DeviceInterface::Type &
         return nullptr;
     }
     switch (type) {
+    VORLIX_FAKE_INTERFACE(GenericInterface, FakeGenericInterface)
+    VORLIX_FAKE_INTERFACE(Processor, FakeProcessor)
+    VORLIX_FAKE_INTERFACE(Block, FakeBlock)
+    VORLIX_FAKE_INTERFACE(StorageAccess, FakeStorageAccess)
+    VORLIX_FAKE_INTERFACE(StorageDrive, FakeStorage)
+    VORLIX_FAKE_INTERFACE(OpticalDrive, FakeCdrom)
+    VORLIX_FAKE_INTERFACE(StorageVolume, FakeVolume)
+    VORLIX_FAKE_INTERFACE(OpticalDisc, FakeOpticalDisc)
+    VORLIX_FAKE_INTERFACE(Camera, FakeCamera)
+    VORLIX_FAKE_INTERFACE(PortableMediaPlayer, FakePortableMediaPlayer)
+    VORLIX_FAKE_INTERFACE(Battery, FakeBattery)
+    VORLIX_FAKE_INTERFACE(NetworkShare, FakeNetworkShare)
     default:
         break;
     }

@@ -1,0 +1,31 @@
+#include <Vorlix/private/fakehw/fakedevice.h>
+#include <Vorlix/private/fakehw/fakegenericinterface.h>
+
+namespace Vorlix::Backends::Fake
+{
+FakeGenericInterface::FakeGenericInterface(FakeDevice *device)
+    : FakeDeviceInterface(device)
+{
+    connect(device, SIGNAL(propertyChanged(QMap<QString,int>)), this,
+            SIGNAL(propertyChanged(QMap<QString,int>)));
+    connect(device, SIGNAL(conditionRaised(QString,QString)), this,
+            SIGNAL(conditionRaised(QString,QString)));
+}
+
+FakeGenericInterface::~FakeGenericInterface() = default;
+
+QVariant FakeGenericInterface::property(const QString &key) const
+{
+    return fakeDevice()->property(key);
+}
+
+QMap<QString, QVariant> FakeGenericInterface::allProperties() const
+{
+    return fakeDevice()->allProperties();
+}
+
+bool FakeGenericInterface::propertyExists(const QString &key) const
+{
+    return fakeDevice()->propertyExists(key);
+}
+}

@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/battery.h>
+
+Vorlix::Ifaces::Battery::~Battery() = default;

@@ -1,0 +1,6 @@
+#include <Vorlix/private/ifaces/block.h>
+
+namespace Vorlix::Ifaces
+{
+Block::~Block() = default;
+}

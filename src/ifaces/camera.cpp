@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/camera.h>
+
+Vorlix::Ifaces::Camera::~Camera() = default;

@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/genericinterface.h>
+
+Vorlix::Ifaces::GenericInterface::~GenericInterface() = default;

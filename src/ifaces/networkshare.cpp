@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/networkshare.h>
+
+Vorlix::Ifaces::NetworkShare::~NetworkShare() = default;

@@ -1,0 +1,6 @@
+#include <Vorlix/private/ifaces/opticaldisc.h>
+
+namespace Vorlix::Ifaces
+{
+OpticalDisc::~OpticalDisc() = default;
+}

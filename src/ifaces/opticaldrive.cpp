@@ -1,0 +1,6 @@
+#include <Vorlix/private/ifaces/opticaldrive.h>
+
+namespace Vorlix::Ifaces
+{
+OpticalDrive::~OpticalDrive() = default;
+}

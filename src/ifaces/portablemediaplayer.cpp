@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/portablemediaplayer.h>
+
+Vorlix::Ifaces::PortableMediaPlayer::~PortableMediaPlayer() = default;

@@ -1,0 +1,3 @@
+#include <Vorlix/private/ifaces/processor.h>
+
+Vorlix::Ifaces::Processor::~Processor() = default;

@@ -1,0 +1,6 @@
+#include <Vorlix/private/ifaces/storagevolume.h>
+
+namespace Vorlix::Ifaces
+{
+StorageVolume::~StorageVolume() = default;
+}

@@ -1,0 +1,47 @@
+#include <Vorlix/opticaldrive.h>
+#include <Vorlix/private/ifaces/opticaldrive.h>
+#include <Vorlix/private/opticaldrive_p.h>
+
+namespace Vorlix
+{
+OpticalDrive::OpticalDrive(QObject *backendObject)
+    : Vorlix::StorageDrive(*new OpticalDrivePrivate, backendObject)
+{
+    // ejectRequested is no part of the contract: backends that lack it lose only that relay.
+    connect(backendObject, SIGNAL(ejectPressed(QString)), this, SIGNAL(ejectPressed(QString)));
+    connect(backendObject, SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)), this,
+            SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)));
+    connect(backendObject, SIGNAL(ejectRequested(QString)), this,
+            SIGNAL(ejectRequested(QString)));
+}
+
+OpticalDrive::MediumTypes OpticalDrive::supportedMedia() const
+{
+    Q_D(const OpticalDrive);
+    return forwardTo(d, MediumTypes(), &Ifaces::OpticalDrive::supportedMedia);
+}
+
+int OpticalDrive::readSpeed() const
+{
+    Q_D(const OpticalDrive);
+    return forwardTo(d, 0, &Ifaces::OpticalDrive::readSpeed);
+}
+
+int OpticalDrive::writeSpeed() const
+{
+    Q_D(const OpticalDrive);
+    return forwardTo(d, 0, &Ifaces::OpticalDrive::writeSpeed);
+}
+
+QList<int> OpticalDrive::writeSpeeds() const
+{
+    Q_D(const OpticalDrive);
+    return forwardTo(d, QList<int>(), &Ifaces::OpticalDrive::writeSpeeds);
+}
+
+bool OpticalDrive::eject()
+{
+    Q_D(OpticalDrive);
+    return forwardTo(d, false, &Ifaces::OpticalDrive::eject);
+}
+}
