@@ -198,7 +198,6 @@ void propertyQueryBaseline(benchmark::State &state)
 }
 
 // --- storage access from a path ----------------------------------------------
-#ifdef VORLIX_BENCH_HAVE_STORAGE
 
 void pathQuery(benchmark::State &state)
 {
@@ -213,7 +212,6 @@ void pathQuery(benchmark::State &state)
         state.SkipWithError("the lookup does not find the volume");
     }
 }
-#endif
 
 template<typename F>
 void add(const char *name, int size, F function)
@@ -235,9 +233,7 @@ int main(int argc, char **argv)
         add("propertyQueryBaseline", size, propertyQueryBaseline);
     } else {
         load(VorlixBench::volumeDevices(size), QStringLiteral("volumes.xml"));
-#ifdef VORLIX_BENCH_HAVE_STORAGE
         add("pathQuery", size, pathQuery);
-#endif
     }
     return VorlixBench::runBenchmarks(argc, argv);
 }

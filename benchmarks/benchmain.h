@@ -30,10 +30,12 @@ inline int takeIntArgument(int &argc, char **argv, const char *name, int fallbac
     return fallback;
 }
 
-/// Runs the registered benchmarks; the fake reader's debug line is silenced.
+/// Runs the registered benchmarks. Silenced: the fake reader's debug line, and the two
+/// failed relay connections that every storage access frontend on a fake device logs.
 inline int runBenchmarks(int argc, char **argv)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\nqt.core.qobject.connect.warning=false"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
