@@ -3,6 +3,7 @@
 
 #include "testhelpers.h"
 
+#include <QDomDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void createDevice();
     void plugAndUnplug();
     void formatRules();
+    void textsAsGiven();
     void badInput_data();
     void badInput();
     void reparse();
@@ -151,6 +153,38 @@ void TestFakeManager::formatRules()
     QCOMPARE(device->property(QStringLiteral("nested")).toString(), QStringLiteral("abc"));
     QVERIFY(!device->propertyExists(QStringLiteral("ignored")));
     QCOMPARE(manager.supportedInterfaces().size(), 12);
+}
+
+void TestFakeManager::textsAsGiven()
+{
+    // Every key and value reads as the DOM delivers it, null and empty texts included.
+    const QString path = testData("bench-texts.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&file));
+    FakeManager manager(nullptr, path);
+    int checked = 0;
+    for (QDomElement device = document.documentElement().firstChildElement(
+             QStringLiteral("device"));
+         !device.isNull(); device = device.nextSiblingElement(QStringLiteral("device"))) {
+        const QString udi = device.attribute(QStringLiteral("udi"));
+        QScopedPointer<QObject> object(manager.createDevice(udi));
+        auto *fake = qobject_cast<FakeDevice *>(object.data());
+        QVERIFY2(fake, qPrintable(udi));
+        QCOMPARE(fake->udi().isNull(), udi.isNull());
+        for (QDomElement property = device.firstChildElement(QStringLiteral("property"));
+             !property.isNull();
+             property = property.nextSiblingElement(QStringLiteral("property"))) {
+            const QString key = property.attribute(QStringLiteral("key"));
+            const QVariant value = fake->property(key);
+            QCOMPARE(value.metaType(), QMetaType::fromType<QString>());
+            QCOMPARE(value.toString(), property.text());
+            QCOMPARE(value.toString().isNull(), property.text().isNull());
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 9);
 }
 
 void TestFakeManager::badInput_data()
