@@ -111,11 +111,18 @@ void TestFakeManager::plugAndUnplug()
 
     manager.plug(udi); // loaded, never unplugged: nothing
     QCOMPARE(added.count(), 0);
+    // Asked before and after each change: answers never outlive the devices they list.
+    const auto volumes = [&manager] {
+        return manager.devicesFromQuery(QString(), DeviceInterface::StorageVolume);
+    };
+    QCOMPARE(volumes(), QStringList{udi});
+    QVERIFY(manager.allDevices().contains(udi));
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "unplug", Q_ARG(QString, udi)));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toString(), udi);
     QVERIFY(!manager.allDevices().contains(udi));
+    QCOMPARE(volumes(), QStringList());
     QVERIFY(!manager.createDevice(udi));
     manager.unplug(udi);
     QCOMPARE(removed.count(), 1);
@@ -126,6 +133,7 @@ void TestFakeManager::plugAndUnplug()
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "plug", Q_ARG(QString, udi)));
     QCOMPARE(added.count(), 1);
+    QCOMPARE(volumes(), QStringList{udi});
     QScopedPointer<QObject> back(manager.createDevice(udi));
     auto *replugged = qobject_cast<FakeDevice *>(back.data());
     QVERIFY(replugged);
@@ -256,6 +264,7 @@ void TestFakeManager::reparse()
     FakeManager manager(nullptr, testData("core-small.xml"));
     const QString udi = QStringLiteral(P "/volume");
     manager.unplug(udi);
+    QCOMPARE(manager.allDevices().size(), 2);
     QSignalSpy added(&manager, &FakeManager::deviceAdded);
     // Reading the file again adds and announces everything in it, removing nothing.
     QVERIFY(QMetaObject::invokeMethod(&manager, "parseMachineFile"));

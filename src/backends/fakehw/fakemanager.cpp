@@ -17,6 +17,9 @@ public:
     QMap<QString, QMap<QString, QVariant>> hiddenDevices;
     QString xmlFile;
     QSet<Vorlix::DeviceInterface::Type> supportedInterfaces;
+    // The answers to queries without a parent, by type (Unknown: all devices). A device's
+    // interfaces never change, so they hold until a device is loaded or removed.
+    QHash<int, QStringList> devicesOfType;
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -58,29 +61,31 @@ QSet<Vorlix::DeviceInterface::Type> FakeManager::supportedInterfaces() const
 
 QStringList FakeManager::allDevices()
 {
-    QStringList udis;
-    udis.reserve(d->loadedDevices.size());
-    for (const FakeDevice *device : std::as_const(d->loadedDevices)) {
-        udis.append(device->udi());
-    }
-    return udis;
+    return devicesFromQuery(QString(), Vorlix::DeviceInterface::Unknown);
 }
 
 QStringList FakeManager::devicesFromQuery(const QString &parentUdi,
                                           Vorlix::DeviceInterface::Type type)
 {
     const bool anyType = type == Vorlix::DeviceInterface::Unknown;
-    if (parentUdi.isEmpty() && anyType) {
-        return allDevices();
+    if (parentUdi.isEmpty()) {
+        const auto cached = d->devicesOfType.constFind(type);
+        if (cached != d->devicesOfType.constEnd()) {
+            return cached.value();
+        }
     }
     QStringList udis;
     for (const FakeDevice *device : std::as_const(d->loadedDevices)) {
+        // The parent is a property, which may change at any time: never cached.
         if (!parentUdi.isEmpty() && device->parentUdi() != parentUdi) {
             continue;
         }
         if (anyType || device->queryDeviceInterface(type)) {
             udis.append(device->udi());
         }
+    }
+    if (parentUdi.isEmpty()) {
+        d->devicesOfType.insert(type, udis);
     }
     return udis;
 }
@@ -100,6 +105,7 @@ void FakeManager::plug(const QString &udi)
     const QMap<QString, QVariant> properties = it.value();
     d->hiddenDevices.erase(it);
     d->loadedDevices.insert(udi, new FakeDevice(udi, properties));
+    d->devicesOfType.clear();
     Q_EMIT deviceAdded(udi);
 }
 
@@ -109,6 +115,7 @@ void FakeManager::unplug(const QString &udi)
     if (!device) {
         return;
     }
+    d->devicesOfType.clear();
     d->hiddenDevices.insert(udi, device->allProperties());
     Q_EMIT deviceRemoved(udi);
     delete device;
@@ -252,6 +259,7 @@ void FakeManager::parseMachineFile()
         const QString udi = device->udi();
         delete d->loadedDevices.value(udi); // a later entry replaces an earlier one
         d->loadedDevices.insert(udi, device);
+        d->devicesOfType.clear();
         Q_EMIT deviceAdded(udi);
     }
 }
