@@ -307,14 +307,30 @@ QVariant enumValue(QMetaType type, int number)
         return QVariant(number);
     }
 }
+
+// What QString::toLatin1 gives (other characters become '?'), into a buffer on the stack:
+// a property check runs once per candidate device, and its texts are short.
+using Latin1 = QVarLengthArray<char, 64>;
+
+const char *toLatin1(QStringView text, Latin1 &buffer)
+{
+    buffer.resize(text.size() + 1);
+    char *out = buffer.data();
+    for (const QChar c : text) {
+        *out++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+    }
+    *out = '\0';
+    return buffer.constData();
+}
 }
 
 bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
                                          const QVariant &value, Predicate::ComparisonOperator op)
 {
     const QMetaObject *metaObject = object->metaObject();
+    Latin1 buffer;
     const QMetaProperty metaProperty =
-        metaObject->property(metaObject->indexOfProperty(property.toLatin1().constData()));
+        metaObject->property(metaObject->indexOfProperty(toLatin1(property, buffer)));
     const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
 
     QVariant expected = value;
@@ -322,7 +338,7 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
         if (value.typeId() == QMetaType::QString) {
             bool known = false;
             const int number = metaProperty.enumerator().keysToValue(
-                value.toString().toLatin1().constData(), &known);
+                toLatin1(value.toString(), buffer), &known);
             expected = known ? enumValue(metaProperty.metaType(), number) : QVariant();
         } else if (value.typeId() == QMetaType::Int) {
             expected = enumValue(metaProperty.metaType(), value.toInt());
