@@ -205,8 +205,14 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
     if (d->broken) {
         return false;
     }
-    const bool existed = d->propertyMap.contains(key);
-    d->propertyMap.insert(key, value);
+    // One lookup: a change notification is the hot path of every property test.
+    const auto it = d->propertyMap.find(key);
+    const bool existed = it != d->propertyMap.end();
+    if (existed) {
+        *it = value;
+    } else {
+        d->propertyMap.insert(key, value);
+    }
     Q_EMIT d->propertyChanged(Change{{key, existed ? PropertyModified : PropertyAdded}});
     return true;
 }
