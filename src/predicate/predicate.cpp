@@ -283,6 +283,13 @@ Predicate *PredicateInternals::makeCompound(Predicate::Type type, Predicate *fir
     return compound;
 }
 
+Predicate PredicateInternals::take(Predicate &from)
+{
+    Predicate result;
+    std::swap(result.d, from.d);
+    return result;
+}
+
 namespace
 {
 // A variant of the enumeration or flag type @p type holding @p number, sized as the type is.
