@@ -213,6 +213,71 @@ void pathQuery(benchmark::State &state)
     }
 }
 
+// The same longest-match rule over the volumes' property maps: a reference for the growth.
+struct MountTable {
+    QStringList udis;
+    QList<QMap<QString, QVariant>> maps;
+};
+
+const MountTable &mountTable()
+{
+    static const MountTable table = [] {
+        MountTable t;
+        for (const DeviceSpec &spec : std::as_const(loaded().specs)) {
+            if (interfaceNames(spec).contains(QStringLiteral("StorageAccess"))) {
+                QMap<QString, QVariant> map;
+                for (const auto &property : spec.properties) {
+                    map.insert(property.first, property.second);
+                }
+                t.udis.append(spec.udi);
+                t.maps.append(map);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString longestMount(const MountTable &table, const QString &path)
+{
+    const QString usage = QStringLiteral("usage");
+    const QString fileSystem = QStringLiteral("filesystem");
+    const QString mountPoint = QStringLiteral("mountPoint");
+    QString best;
+    qsizetype bestLength = -1;
+    for (qsizetype i = 0; i < table.udis.size(); ++i) {
+        const QMap<QString, QVariant> &map = table.maps.at(i);
+        const auto found = map.constFind(usage);
+        if (found != map.constEnd() && found->toString() != fileSystem) {
+            continue;
+        }
+        QString mount = map.value(mountPoint).toString();
+        if (mount.endsWith(QLatin1Char('/'))) {
+            mount.chop(1);
+        }
+        if (mount.size() > bestLength && path.startsWith(mount)
+            && (path.size() == mount.size() || path.at(mount.size()) == QLatin1Char('/'))) {
+            best = table.udis.at(i);
+            bestLength = mount.size();
+        }
+    }
+    return best;
+}
+
+void pathQueryBaseline(benchmark::State &state)
+{
+    const QString path = VorlixBench::volumeMountPoint(int(state.range(0)) / 2)
+        + QStringLiteral("/docs/report.txt");
+    const MountTable &table = mountTable();
+    QString found;
+    for (auto _ : state) {
+        found = longestMount(table, path);
+    }
+    if (found != Vorlix::Device::storageAccessFromPath(path).udi()) {
+        state.SkipWithError("the reference finds another volume");
+    }
+}
+
 template<typename F>
 void add(const char *name, int size, F function)
 {
@@ -234,6 +299,7 @@ int main(int argc, char **argv)
     } else {
         load(VorlixBench::volumeDevices(size), QStringLiteral("volumes.xml"));
         add("pathQuery", size, pathQuery);
+        add("pathQueryBaseline", size, pathQueryBaseline);
     }
     return VorlixBench::runBenchmarks(argc, argv);
 }

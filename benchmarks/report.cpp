@@ -179,6 +179,14 @@ Row ratioRow(const Results &r, const QString &title, const QString &name, const 
         row.measured.append(quotient(value(r, name, n, counter), value(r, baseline, n, counter)));
     }
     row.growth = growthOf(r, name, deviceSizes, counter);
+    if (!counter.isEmpty()) {
+        // The counter is per device; the growth is of the whole.
+        for (auto &g : row.growth) {
+            if (g) {
+                *g *= 10;
+            }
+        }
+    }
     const QString ratioVerdict =
         judge(largestOnly ? row.measured.mid(row.measured.size() - 1) : row.measured, limit);
     row.result = linear ? both(ratioVerdict, judge(row.growth, linearLimit)) : ratioVerdict;
