@@ -19,8 +19,11 @@
 
 namespace
 {
-// Linear: at most this factor from N to 10·N (a fifth above proportional).
+// Linear: at most this factor from N to 10·N (a fifth above proportional), or, where the
+// baseline itself grows faster on the same data (caches overflow at 100 000 devices), at
+// most a quarter above the baseline's growth.
 constexpr double linearLimit = 12.0;
+constexpr double baselineSlack = 1.25;
 
 struct Sample {
     double seconds = NAN;
@@ -124,6 +127,7 @@ struct Row {
     QString goal;
     QList<std::optional<double>> measured; // at each size
     QList<std::optional<double>> growth;   // from each size to ten times it
+    QList<std::optional<double>> baselineGrowth;
     QString result;
 };
 
@@ -157,6 +161,26 @@ QString judge(const QList<std::optional<double>> &values, double limit)
     return any ? QStringLiteral("met") : QStringLiteral("not run");
 }
 
+QString judgeGrowth(const QList<std::optional<double>> &growth,
+                    const QList<std::optional<double>> &baselineGrowth)
+{
+    bool any = false;
+    for (int i = 0; i < growth.size(); ++i) {
+        if (!growth[i]) {
+            continue;
+        }
+        any = true;
+        double limit = linearLimit;
+        if (const auto base = baselineGrowth.value(i)) {
+            limit = std::max(limit, baselineSlack * *base);
+        }
+        if (*growth[i] > limit) {
+            return QStringLiteral("missed");
+        }
+    }
+    return any ? QStringLiteral("met") : QStringLiteral("not run");
+}
+
 QString both(const QString &a, const QString &b)
 {
     if (a == QLatin1String("missed") || b == QLatin1String("missed")) {
@@ -178,18 +202,23 @@ Row ratioRow(const Results &r, const QString &title, const QString &name, const 
     for (qint64 n : deviceSizes) {
         row.measured.append(quotient(value(r, name, n, counter), value(r, baseline, n, counter)));
     }
+
     row.growth = growthOf(r, name, deviceSizes, counter);
+    row.baselineGrowth = growthOf(r, baseline, deviceSizes, counter);
     if (!counter.isEmpty()) {
         // The counter is per device; the growth is of the whole.
-        for (auto &g : row.growth) {
-            if (g) {
-                *g *= 10;
+        for (auto *growth : {&row.growth, &row.baselineGrowth}) {
+            for (auto &g : *growth) {
+                if (g) {
+                    *g *= 10;
+                }
             }
         }
     }
     const QString ratioVerdict =
         judge(largestOnly ? row.measured.mid(row.measured.size() - 1) : row.measured, limit);
-    row.result = linear ? both(ratioVerdict, judge(row.growth, linearLimit)) : ratioVerdict;
+    row.result = linear ? both(ratioVerdict, judgeGrowth(row.growth, row.baselineGrowth))
+                        : ratioVerdict;
     if (largestOnly) {
         row.goal = QStringLiteral("<= %1x at N=100000").arg(limit);
     }
@@ -247,7 +276,8 @@ QList<Row> buildRows(const Results &r)
     path.goal = QStringLiteral("linear in V");
     path.measured = {std::nullopt, std::nullopt, std::nullopt};
     path.growth = growthOf(r, QStringLiteral("pathQuery"), volumeSizes);
-    path.result = judge(path.growth, linearLimit);
+    path.baselineGrowth = growthOf(r, QStringLiteral("pathQueryBaseline"), volumeSizes);
+    path.result = judgeGrowth(path.growth, path.baselineGrowth);
     rows.append(path);
 
     rows.append(ratioRow(r, QStringLiteral("memory"), QStringLiteral("memory"),
@@ -267,7 +297,8 @@ void printTable(QTextStream &out, const QString &machine, const QList<Row> &rows
     out << "ratio = time (memory: resident bytes) of the case / of its baseline, at N = 1k, 10k, 100k\n"
         << "growth = time at 10*N / time at N, for N = 1k and 10k (path: V = 100 and 1000)\n"
         << "build: the ratio columns hold t(2n)/t(n) for n = 1k, 10k, 100k terms\n"
-        << "linear = growth at most " << linearLimit << "\n\n";
+        << "linear = growth at most " << linearLimit << ", or at most " << baselineSlack
+        << " times the growth of the baseline on the same data\n\n";
     const int w[] = {28, 22, 8, 8, 8, 9, 9, 8};
     const QStringList header = {QStringLiteral("case"), QStringLiteral("goal"),
                                 QStringLiteral("1k"), QStringLiteral("10k"), QStringLiteral("100k"),
@@ -287,6 +318,15 @@ void printTable(QTextStream &out, const QString &machine, const QList<Row> &rows
         }
         out << row.result << "\n";
     }
+    out << "\nGrowth of the baselines on the same data (x10 (1), x10 (2)):";
+    for (const Row &row : rows) {
+        if (row.baselineGrowth.isEmpty() || !row.baselineGrowth.first()) {
+            continue;
+        }
+        out << "\n  " << pad(row.name, w[0] - 2) << cell(row.baselineGrowth.value(0), 1) << "  "
+            << cell(row.baselineGrowth.value(1), 1);
+    }
+    out << "\n";
 }
 
 void writeMarkdown(const QString &path, const QString &machine, const QList<Row> &rows)
@@ -297,8 +337,9 @@ void writeMarkdown(const QString &path, const QString &machine, const QList<Row>
     }
     QTextStream out(&file);
     out << "Machine: " << machine << "\n\n";
-    out << "| case | goal | ratio N=1k | N=10k | N=100k | growth 1k→10k | 10k→100k | result |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+    out << "| case | goal | ratio N=1k | N=10k | N=100k | growth 1k→10k | 10k→100k "
+           "| baseline growth | result |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
     for (const Row &row : rows) {
         out << "| " << row.name << " | " << row.goal;
         for (int i = 0; i < 3; ++i) {
@@ -306,6 +347,13 @@ void writeMarkdown(const QString &path, const QString &machine, const QList<Row>
         }
         for (int i = 0; i < 2; ++i) {
             out << " | " << cell(row.growth.value(i), 1);
+        }
+        out << " | ";
+        if (!row.baselineGrowth.isEmpty() && row.baselineGrowth.first()) {
+            out << cell(row.baselineGrowth.value(0), 1) << ", "
+                << cell(row.baselineGrowth.value(1), 1);
+        } else {
+            out << "-";
         }
         out << " | " << row.result << " |\n";
     }
@@ -328,6 +376,7 @@ void writePlot(const QString &dir, const QString &machine, const Results &r)
         {"propertyQuery", "property query", "lt 4 dt 1"},
         {"propertyQueryBaseline", "property query baseline", "lt 4 dt 2"},
         {"pathQuery", "path (N = volumes)", "lt 5 dt 1"},
+        {"pathQueryBaseline", "path reference loop", "lt 5 dt 2"},
         {"build", "build (N = terms)", "lt 6 dt 1"},
     };
     QFile data(dir + QStringLiteral("/scaling.dat"));
