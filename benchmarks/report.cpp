@@ -415,7 +415,7 @@ void writePlot(const QString &dir, const QString &machine, const Results &r)
         first = false;
         ++index;
     }
-    s << "\n";
+    s << ", \\\n     1e-8*x with lines lt 0 lw 1 title 'proportional to N'\n";
 }
 }
 
