@@ -13,8 +13,7 @@
 // GenericInterface::propertyChanged reaches a slot; against one direct emission of a
 // change-map signal to a slot. Both sides build the one-entry change map they deliver.
 
-namespace
-{
+namespace {
 class Receiver : public QObject
 {
     Q_OBJECT
@@ -32,7 +31,7 @@ Q_SIGNALS:
     void changed(const QMap<QString, int> &changes);
 
 public:
-    void change(const QString &key) { Q_EMIT changed(QMap<QString, int>{{key, 0}}); }
+    void change(const QString &key) { Q_EMIT changed(QMap<QString, int> { { key, 0 } }); }
 };
 
 const QString key = QStringLiteral("label");
@@ -43,8 +42,8 @@ void relay(benchmark::State &state)
         QStringLiteral("relay.xml"), VorlixBench::machineFile(VorlixBench::mixedDevices(50)));
     VorlixBench::useMachine(path);
     VorlixBench::runInFreshThread([&state] {
-        const QList<Vorlix::Device> volumes =
-            Vorlix::Device::listFromType(Vorlix::DeviceInterface::StorageVolume);
+        const QList<Vorlix::Device> volumes
+            = Vorlix::Device::listFromType(Vorlix::DeviceInterface::StorageVolume);
         Vorlix::Device device = volumes.value(1);
         auto *generic = device.as<Vorlix::GenericInterface>();
         auto *fake = qobject_cast<Vorlix::Backends::Fake::FakeDevice *>(
@@ -54,8 +53,8 @@ void relay(benchmark::State &state)
             return;
         }
         Receiver receiver;
-        QObject::connect(generic, &Vorlix::GenericInterface::propertyChanged, &receiver,
-                         &Receiver::changed);
+        QObject::connect(
+            generic, &Vorlix::GenericInterface::propertyChanged, &receiver, &Receiver::changed);
         const QVariant value = QStringLiteral("renamed");
         qint64 sent = 0;
         for (auto _ : state) {

@@ -10,9 +10,9 @@
 // manager, reading and parsing the machine file, the devices and their handles). Its
 // baseline is the DOM parse of the same bytes alone.
 
-namespace
+namespace {
+struct Machine
 {
-struct Machine {
     QString path;
     QByteArray bytes;
 };
@@ -24,7 +24,7 @@ const Machine &machine(int devices)
     if (it == machines.end()) {
         const QByteArray bytes = VorlixBench::machineFile(VorlixBench::mixedDevices(devices));
         const QString name = QStringLiteral("mixed-%1.xml").arg(devices);
-        it = machines.insert(devices, {VorlixBench::writeMachineFile(name, bytes), bytes});
+        it = machines.insert(devices, { VorlixBench::writeMachineFile(name, bytes), bytes });
     }
     return *it;
 }

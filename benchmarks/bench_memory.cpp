@@ -15,9 +15,9 @@
 // property maps alone. Each side is measured in a child process of its own, so neither
 // inherits the other's heap.
 
-namespace
+namespace {
+struct Reading
 {
-struct Reading {
     double residentPerDevice = 0;
     double heapPerDevice = 0;
 };
@@ -28,8 +28,7 @@ qint64 heapBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-template<typename Work>
-Reading measureInChild(int devices, Work work)
+template <typename Work> Reading measureInChild(int devices, Work work)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -68,8 +67,7 @@ void report(benchmark::State &state, const Reading &reading)
 void memory(benchmark::State &state)
 {
     const int devices = int(state.range(0));
-    const QString path = VorlixBench::writeMachineFile(
-        QStringLiteral("mixed-%1.xml").arg(devices),
+    const QString path = VorlixBench::writeMachineFile(QStringLiteral("mixed-%1.xml").arg(devices),
         VorlixBench::machineFile(VorlixBench::mixedDevices(devices)));
     VorlixBench::useMachine(path);
     Reading reading;
@@ -105,7 +103,7 @@ void memoryBaseline(benchmark::State &state)
                 QMap<QString, QVariant> map;
                 for (const auto &property : spec.properties) {
                     map.insert(QString(property.first.constData(), property.first.size()),
-                               QString(property.second.constData(), property.second.size()));
+                        QString(property.second.constData(), property.second.size()));
                 }
                 maps.append(map);
             }

@@ -8,8 +8,7 @@
 // same five predicates in code. build: an n-term conjunction made with &=, whose cost
 // must grow linearly with n.
 
-namespace
-{
+namespace {
 using Vorlix::DeviceInterface;
 using Vorlix::Predicate;
 
@@ -29,14 +28,14 @@ std::array<Predicate, 5> exampleObjects()
 {
     return {
         Predicate(DeviceInterface::StorageVolume),
-        Predicate(DeviceInterface::StorageVolume, QStringLiteral("usage"),
-                  QStringLiteral("FileSystem")),
+        Predicate(
+            DeviceInterface::StorageVolume, QStringLiteral("usage"), QStringLiteral("FileSystem")),
         Predicate(DeviceInterface::StorageDrive)
             & Predicate(DeviceInterface::StorageDrive, QStringLiteral("removable"), true),
         (Predicate(DeviceInterface::Camera) | Predicate(DeviceInterface::PortableMediaPlayer))
             & Predicate(DeviceInterface::Block, QStringLiteral("major"), 8),
         Predicate(DeviceInterface::OpticalDrive, QStringLiteral("supportedMedia"),
-                  QStringLiteral("Dvd|Cdr"), Predicate::Mask),
+            QStringLiteral("Dvd|Cdr"), Predicate::Mask),
     };
 }
 
@@ -85,8 +84,14 @@ void build(benchmark::State &state)
 BENCHMARK(parse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(build)
-    ->Arg(1000)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(200000)
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -14,11 +14,11 @@
 // Every device keeps a handle, as an application that listed them would; queries then find
 // the records in place.
 
-namespace
-{
+namespace {
 using VorlixBench::DeviceSpec;
 
-struct Loaded {
+struct Loaded
+{
     QList<DeviceSpec> specs;
     QList<Vorlix::Device> handles;
 };
@@ -49,7 +49,7 @@ QStringList interfaceNames(const DeviceSpec &spec)
             return names;
         }
     }
-    return {QString(), QStringLiteral("GenericInterface")};
+    return { QString(), QStringLiteral("GenericInterface") };
 }
 
 QStringList udisOf(const QList<Vorlix::Device> &devices)
@@ -90,7 +90,8 @@ void typeQueryText(benchmark::State &state)
     checkBatteries(state, found);
 }
 
-struct InterfaceTable {
+struct InterfaceTable
+{
     QStringList udis;
     QList<QStringList> names;
 };
@@ -135,10 +136,11 @@ void typeQueryBaseline(benchmark::State &state)
 
 // --- property query ----------------------------------------------------------
 
-const QString volumeQuery =
-    QStringLiteral("[IS StorageVolume AND StorageVolume.usage == 'FileSystem']");
+const QString volumeQuery
+    = QStringLiteral("[IS StorageVolume AND StorageVolume.usage == 'FileSystem']");
 
-struct PropertyTable {
+struct PropertyTable
+{
     QStringList udis;
     QList<QStringList> names;
     QList<QMap<QString, QVariant>> maps;
@@ -208,13 +210,15 @@ void pathQuery(benchmark::State &state)
     for (auto _ : state) {
         found = Vorlix::Device::storageAccessFromPath(path);
     }
-    if (!found.udi().endsWith(QStringLiteral("/vol") + VorlixBench::volumeMountPoint(target).right(5))) {
+    if (!found.udi().endsWith(
+            QStringLiteral("/vol") + VorlixBench::volumeMountPoint(target).right(5))) {
         state.SkipWithError("the lookup does not find the volume");
     }
 }
 
 // The same longest-match rule over the volumes' property maps: a reference for the growth.
-struct MountTable {
+struct MountTable
+{
     QStringList udis;
     QList<QMap<QString, QVariant>> maps;
 };
@@ -278,8 +282,7 @@ void pathQueryBaseline(benchmark::State &state)
     }
 }
 
-template<typename F>
-void add(const char *name, int size, F function)
+template <typename F> void add(const char *name, int size, F function)
 {
     benchmark::RegisterBenchmark(name, function)->Arg(size)->Unit(benchmark::kMicrosecond);
 }

@@ -8,10 +8,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
-namespace VorlixBench
-{
-namespace
-{
+namespace VorlixBench {
+namespace {
 const QString prefix = QStringLiteral(VORLIX_FAKE_UDI_PREFIX);
 
 QString num(int value, int width = 5)
@@ -24,17 +22,16 @@ class Builder
 public:
     explicit Builder(QList<DeviceSpec> &out)
         : m_out(out)
-    {
-    }
+    { }
 
     Builder &device(const QString &udi)
     {
-        m_out.append(DeviceSpec{udi, {}});
+        m_out.append(DeviceSpec { udi, {} });
         return *this;
     }
     Builder &with(const char *key, const QString &value)
     {
-        m_out.last().properties.append({QLatin1String(key), value});
+        m_out.last().properties.append({ QLatin1String(key), value });
         return *this;
     }
     Builder &with(const char *key, const char *value) { return with(key, QLatin1String(value)); }
@@ -88,7 +85,8 @@ void addMixed(Builder &b, int block, int slot, int serial)
             .with("subsystem", "pci")
             .with("driver", k % 2 ? "xhci_hcd" : "ahci")
             .with("bus", "pci")
-            .with("slot", QStringLiteral("0000:%1:00.%2").arg(block % 256, 2, 16, QLatin1Char('0')).arg(k))
+            .with("slot",
+                QStringLiteral("0000:%1:00.%2").arg(block % 256, 2, 16, QLatin1Char('0')).arg(k))
             .with("revision", "0x10")
             .with("modalias", "pci:v00008086d0000A12Fsv00001028sd000006DC")
             .with("serial", sn);
@@ -145,15 +143,17 @@ void addMixed(Builder &b, int block, int slot, int serial)
         const int k = slot - (first - S::volumes);
         const int disk = k / (S::volumes / S::drives);
         const bool table = k % S::volumes == 0; // the partition table of the first disk
-        const QString id = QStringLiteral("b") + num(block) + QStringLiteral("v") + QString::number(k);
+        const QString id
+            = QStringLiteral("b") + num(block) + QStringLiteral("v") + QString::number(k);
         b.device(blockUdi + QStringLiteral("/disk") + QString::number(disk) + QStringLiteral("/vol")
-                 + QString::number(k))
+             + QString::number(k))
             .with("parent", blockUdi + QStringLiteral("/disk") + QString::number(disk))
             .with("interfaces", "Block,StorageVolume,StorageAccess")
             .with("name", "Volume")
             .with("major", 8)
             .with("minor", disk * 16 + k % 2 + 1)
-            .with("device", QStringLiteral("/dev/sd") + QChar(u'a' + disk) + QString::number(k % 2 + 1))
+            .with("device",
+                QStringLiteral("/dev/sd") + QChar(u'a' + disk) + QString::number(k % 2 + 1))
             .with("usage", table ? "partitiontable" : "filesystem")
             .with("fsType", table ? "" : "ext4")
             .with("label", id)

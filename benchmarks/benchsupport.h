@@ -12,10 +12,10 @@
 
 // Shared by the benchmark programs: generated machine files, timing and memory readings.
 
-namespace VorlixBench
-{
+namespace VorlixBench {
 /// Devices per block of the mixed machine, and how a block is made up.
-struct MixedShare {
+struct MixedShare
+{
     static constexpr int blockSize = 50;
     static constexpr int controllers = 4;
     static constexpr int processors = 2;
@@ -29,7 +29,8 @@ struct MixedShare {
 };
 
 /// One device entry of a machine file, properties in file order.
-struct DeviceSpec {
+struct DeviceSpec
+{
     QString udi;
     QList<QPair<QString, QString>> properties;
 };
@@ -57,8 +58,7 @@ QString writeMachineFile(const QString &name, const QByteArray &contents);
 void useMachine(const QString &path);
 
 /// Runs @p body in a new thread and waits for it (that thread gets its own registry).
-template<typename F>
-void runInFreshThread(F &&body)
+template <typename F> void runInFreshThread(F &&body)
 {
     std::unique_ptr<QThread> thread(QThread::create(std::forward<F>(body)));
     thread->start();

@@ -17,15 +17,15 @@
 #include <cmath>
 #include <optional>
 
-namespace
-{
+namespace {
 // Linear: at most this factor from N to 10·N (a fifth above proportional), or, where the
 // baseline itself grows faster on the same data (caches overflow at 100 000 devices), at
 // most a quarter above the baseline's growth.
 constexpr double linearLimit = 12.0;
 constexpr double baselineSlack = 1.25;
 
-struct Sample {
+struct Sample
+{
     double seconds = NAN;
     QMap<QString, double> counters;
     QString error;
@@ -74,7 +74,7 @@ bool readResults(const QString &path, Results &results)
         const qint64 size = parts.value(1).toLongLong(&numeric);
         Sample sample;
         sample.seconds = toSeconds(entry.value(QLatin1String("real_time")).toDouble(),
-                                   entry.value(QLatin1String("time_unit")).toString());
+            entry.value(QLatin1String("time_unit")).toString());
         for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
             if (it.key().endsWith(QLatin1String("_per_device"))) {
                 sample.counters.insert(it.key(), it.value().toDouble());
@@ -91,8 +91,8 @@ bool readResults(const QString &path, Results &results)
     return true;
 }
 
-std::optional<double> value(const Results &results, const QString &name, qint64 size,
-                            const QString &counter = QString())
+std::optional<double> value(
+    const Results &results, const QString &name, qint64 size, const QString &counter = QString())
 {
     const auto it = results.constFind(name);
     if (it == results.constEnd() || !it->contains(size)) {
@@ -122,27 +122,28 @@ QString cell(std::optional<double> v, int precision = 2)
     return v ? QString::number(*v, 'f', precision) : QStringLiteral("-");
 }
 
-struct Row {
+struct Row
+{
     QString name;
     QString goal;
     QList<std::optional<double>> measured; // at each size
-    QList<std::optional<double>> growth;   // from each size to ten times it
+    QList<std::optional<double>> growth; // from each size to ten times it
     QList<std::optional<double>> baselineGrowth;
     QString result;
 };
 
 // Sizes of the mixed machines, of the volume machines and of the conjunctions.
-const QList<qint64> deviceSizes = {1000, 10000, 100000};
-const QList<qint64> volumeSizes = {100, 1000, 10000};
-const QList<qint64> termSizes = {1000, 10000, 100000};
+const QList<qint64> deviceSizes = { 1000, 10000, 100000 };
+const QList<qint64> volumeSizes = { 100, 1000, 10000 };
+const QList<qint64> termSizes = { 1000, 10000, 100000 };
 
 QList<std::optional<double>> growthOf(const Results &r, const QString &name,
-                                      const QList<qint64> &sizes,
-                                      const QString &counter = QString())
+    const QList<qint64> &sizes, const QString &counter = QString())
 {
     QList<std::optional<double>> out;
     for (int i = 0; i + 1 < sizes.size(); ++i) {
-        out.append(quotient(value(r, name, sizes[i + 1], counter), value(r, name, sizes[i], counter)));
+        out.append(
+            quotient(value(r, name, sizes[i + 1], counter), value(r, name, sizes[i], counter)));
     }
     return out;
 }
@@ -161,8 +162,8 @@ QString judge(const QList<std::optional<double>> &values, double limit)
     return any ? QStringLiteral("met") : QStringLiteral("not run");
 }
 
-QString judgeGrowth(const QList<std::optional<double>> &growth,
-                    const QList<std::optional<double>> &baselineGrowth)
+QString judgeGrowth(
+    const QList<std::optional<double>> &growth, const QList<std::optional<double>> &baselineGrowth)
 {
     bool any = false;
     for (int i = 0; i < growth.size(); ++i) {
@@ -193,12 +194,12 @@ QString both(const QString &a, const QString &b)
 }
 
 Row ratioRow(const Results &r, const QString &title, const QString &name, const QString &baseline,
-             double limit, bool linear, const QString &counter = QString(),
-             bool largestOnly = false)
+    double limit, bool linear, const QString &counter = QString(), bool largestOnly = false)
 {
     Row row;
     row.name = title;
-    row.goal = QStringLiteral("<= %1x").arg(limit) + (linear ? QStringLiteral(", linear") : QString());
+    row.goal
+        = QStringLiteral("<= %1x").arg(limit) + (linear ? QStringLiteral(", linear") : QString());
     for (qint64 n : deviceSizes) {
         row.measured.append(quotient(value(r, name, n, counter), value(r, baseline, n, counter)));
     }
@@ -207,7 +208,7 @@ Row ratioRow(const Results &r, const QString &title, const QString &name, const 
     row.baselineGrowth = growthOf(r, baseline, deviceSizes, counter);
     if (!counter.isEmpty()) {
         // The counter is per device; the growth is of the whole.
-        for (auto *growth : {&row.growth, &row.baselineGrowth}) {
+        for (auto *growth : { &row.growth, &row.baselineGrowth }) {
             for (auto &g : *growth) {
                 if (g) {
                     *g *= 10;
@@ -215,10 +216,10 @@ Row ratioRow(const Results &r, const QString &title, const QString &name, const 
             }
         }
     }
-    const QString ratioVerdict =
-        judge(largestOnly ? row.measured.mid(row.measured.size() - 1) : row.measured, limit);
-    row.result = linear ? both(ratioVerdict, judgeGrowth(row.growth, row.baselineGrowth))
-                        : ratioVerdict;
+    const QString ratioVerdict
+        = judge(largestOnly ? row.measured.mid(row.measured.size() - 1) : row.measured, limit);
+    row.result
+        = linear ? both(ratioVerdict, judgeGrowth(row.growth, row.baselineGrowth)) : ratioVerdict;
     if (largestOnly) {
         row.goal = QStringLiteral("<= %1x at N=100000").arg(limit);
     }
@@ -229,23 +230,22 @@ QList<Row> buildRows(const Results &r)
 {
     QList<Row> rows;
     rows.append(ratioRow(r, QStringLiteral("load"), QStringLiteral("load"),
-                         QStringLiteral("loadBaseline"), 1.5, true));
+        QStringLiteral("loadBaseline"), 1.5, true));
     rows.append(ratioRow(r, QStringLiteral("type query (listFromType)"),
-                         QStringLiteral("typeQuery"), QStringLiteral("typeQueryBaseline"), 3, true));
+        QStringLiteral("typeQuery"), QStringLiteral("typeQueryBaseline"), 3, true));
     rows.append(ratioRow(r, QStringLiteral("type query (IS Battery)"),
-                         QStringLiteral("typeQueryText"), QStringLiteral("typeQueryBaseline"), 3,
-                         true));
+        QStringLiteral("typeQueryText"), QStringLiteral("typeQueryBaseline"), 3, true));
     rows.append(ratioRow(r, QStringLiteral("property query"), QStringLiteral("propertyQuery"),
-                         QStringLiteral("propertyQueryBaseline"), 3, false));
+        QStringLiteral("propertyQueryBaseline"), 3, false));
 
     Row parse;
     parse.name = QStringLiteral("parse");
     parse.goal = QStringLiteral("<= 5x");
-    parse.measured = {std::nullopt,
-                      quotient(value(r, QStringLiteral("parse"), 0),
-                               value(r, QStringLiteral("parseBaseline"), 0)),
-                      std::nullopt};
-    parse.growth = {std::nullopt, std::nullopt};
+    parse.measured = { std::nullopt,
+        quotient(
+            value(r, QStringLiteral("parse"), 0), value(r, QStringLiteral("parseBaseline"), 0)),
+        std::nullopt };
+    parse.growth = { std::nullopt, std::nullopt };
     parse.result = judge(parse.measured, 5);
     rows.append(parse);
 
@@ -253,8 +253,8 @@ QList<Row> buildRows(const Results &r)
     build.name = QStringLiteral("build (t(2n)/t(n))");
     build.goal = QStringLiteral("<= 2.2");
     for (qint64 n : termSizes) {
-        build.measured.append(quotient(value(r, QStringLiteral("build"), 2 * n),
-                                       value(r, QStringLiteral("build"), n)));
+        build.measured.append(quotient(
+            value(r, QStringLiteral("build"), 2 * n), value(r, QStringLiteral("build"), n)));
     }
     build.growth = growthOf(r, QStringLiteral("build"), termSizes);
     build.result = judge(build.measured, 2.2);
@@ -263,26 +263,25 @@ QList<Row> buildRows(const Results &r)
     Row relay;
     relay.name = QStringLiteral("relay");
     relay.goal = QStringLiteral("<= 4x");
-    relay.measured = {std::nullopt,
-                      quotient(value(r, QStringLiteral("relay"), 0),
-                               value(r, QStringLiteral("relayBaseline"), 0)),
-                      std::nullopt};
-    relay.growth = {std::nullopt, std::nullopt};
+    relay.measured = { std::nullopt,
+        quotient(
+            value(r, QStringLiteral("relay"), 0), value(r, QStringLiteral("relayBaseline"), 0)),
+        std::nullopt };
+    relay.growth = { std::nullopt, std::nullopt };
     relay.result = judge(relay.measured, 4);
     rows.append(relay);
 
     Row path;
     path.name = QStringLiteral("path (V volumes)");
     path.goal = QStringLiteral("linear in V");
-    path.measured = {std::nullopt, std::nullopt, std::nullopt};
+    path.measured = { std::nullopt, std::nullopt, std::nullopt };
     path.growth = growthOf(r, QStringLiteral("pathQuery"), volumeSizes);
     path.baselineGrowth = growthOf(r, QStringLiteral("pathQueryBaseline"), volumeSizes);
     path.result = judgeGrowth(path.growth, path.baselineGrowth);
     rows.append(path);
 
     rows.append(ratioRow(r, QStringLiteral("memory"), QStringLiteral("memory"),
-                         QStringLiteral("memoryBaseline"), 2, false,
-                         QStringLiteral("bytes_per_device"), true));
+        QStringLiteral("memoryBaseline"), 2, false, QStringLiteral("bytes_per_device"), true));
     return rows;
 }
 
@@ -294,16 +293,16 @@ QString pad(const QString &text, int width)
 void printTable(QTextStream &out, const QString &machine, const QList<Row> &rows)
 {
     out << "Vorlix benchmarks on: " << machine << "\n";
-    out << "ratio = time (memory: resident bytes) of the case / of its baseline, at N = 1k, 10k, 100k\n"
+    out << "ratio = time (memory: resident bytes) of the case / of its baseline, at N = 1k, 10k, "
+           "100k\n"
         << "growth = time at 10*N / time at N, for N = 1k and 10k (path: V = 100 and 1000)\n"
         << "build: the ratio columns hold t(2n)/t(n) for n = 1k, 10k, 100k terms\n"
         << "linear = growth at most " << linearLimit << ", or at most " << baselineSlack
         << " times the growth of the baseline on the same data\n\n";
-    const int w[] = {28, 22, 8, 8, 8, 9, 9, 8};
-    const QStringList header = {QStringLiteral("case"), QStringLiteral("goal"),
-                                QStringLiteral("1k"), QStringLiteral("10k"), QStringLiteral("100k"),
-                                QStringLiteral("x10 (1)"), QStringLiteral("x10 (2)"),
-                                QStringLiteral("result")};
+    const int w[] = { 28, 22, 8, 8, 8, 9, 9, 8 };
+    const QStringList header = { QStringLiteral("case"), QStringLiteral("goal"),
+        QStringLiteral("1k"), QStringLiteral("10k"), QStringLiteral("100k"),
+        QStringLiteral("x10 (1)"), QStringLiteral("x10 (2)"), QStringLiteral("result") };
     for (int i = 0; i < header.size(); ++i) {
         out << pad(header[i], w[i]);
     }
@@ -362,22 +361,23 @@ void writeMarkdown(const QString &path, const QString &machine, const QList<Row>
 // One data block per series: size, seconds per operation.
 void writePlot(const QString &dir, const QString &machine, const Results &r)
 {
-    struct Series {
+    struct Series
+    {
         const char *name;
         const char *title;
         const char *style;
     };
     const Series series[] = {
-        {"load", "load", "lt 1 dt 1"},
-        {"loadBaseline", "load baseline (DOM parse)", "lt 1 dt 2"},
-        {"typeQuery", "type query", "lt 2 dt 1"},
-        {"typeQueryText", "type query (IS Battery)", "lt 3 dt 1"},
-        {"typeQueryBaseline", "type query baseline", "lt 2 dt 2"},
-        {"propertyQuery", "property query", "lt 4 dt 1"},
-        {"propertyQueryBaseline", "property query baseline", "lt 4 dt 2"},
-        {"pathQuery", "path (N = volumes)", "lt 5 dt 1"},
-        {"pathQueryBaseline", "path reference loop", "lt 5 dt 2"},
-        {"build", "build (N = terms)", "lt 6 dt 1"},
+        { "load", "load", "lt 1 dt 1" },
+        { "loadBaseline", "load baseline (DOM parse)", "lt 1 dt 2" },
+        { "typeQuery", "type query", "lt 2 dt 1" },
+        { "typeQueryText", "type query (IS Battery)", "lt 3 dt 1" },
+        { "typeQueryBaseline", "type query baseline", "lt 2 dt 2" },
+        { "propertyQuery", "property query", "lt 4 dt 1" },
+        { "propertyQueryBaseline", "property query baseline", "lt 4 dt 2" },
+        { "pathQuery", "path (N = volumes)", "lt 5 dt 1" },
+        { "pathQueryBaseline", "path reference loop", "lt 5 dt 2" },
+        { "build", "build (N = terms)", "lt 6 dt 1" },
     };
     QFile data(dir + QStringLiteral("/scaling.dat"));
     QFile script(dir + QStringLiteral("/scaling.gp"));
@@ -423,10 +423,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("machine"), QStringLiteral("The machine line."),
-                      QStringLiteral("line")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Directory for table and plot data."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        { QStringLiteral("machine"), QStringLiteral("The machine line."), QStringLiteral("line") });
+    parser.addOption({ QStringLiteral("out"), QStringLiteral("Directory for table and plot data."),
+        QStringLiteral("dir") });
     parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("Benchmark results."));
     parser.process(app);
 
