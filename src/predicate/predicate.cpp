@@ -336,16 +336,16 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
 {
     const QMetaObject *metaObject = object->metaObject();
     Latin1 buffer;
-    const QMetaProperty metaProperty =
-        metaObject->property(metaObject->indexOfProperty(toLatin1(property, buffer)));
+    const QMetaProperty metaProperty
+        = metaObject->property(metaObject->indexOfProperty(toLatin1(property, buffer)));
     const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
 
     QVariant expected = value;
     if (metaProperty.isEnumType()) { // flag types included
         if (value.typeId() == QMetaType::QString) {
             bool known = false;
-            const int number = metaProperty.enumerator().keysToValue(
-                toLatin1(value.toString(), buffer), &known);
+            const int number
+                = metaProperty.enumerator().keysToValue(toLatin1(value.toString(), buffer), &known);
             expected = known ? enumValue(metaProperty.metaType(), number) : QVariant();
         } else if (value.typeId() == QMetaType::Int) {
             expected = enumValue(metaProperty.metaType(), value.toInt());

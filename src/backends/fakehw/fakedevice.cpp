@@ -16,7 +16,8 @@ constexpr int PropertyAdded = 1;
 constexpr int PropertyRemoved = 2;
 
 // The enumerators of DeviceInterface::Type, read once from its meta-enum.
-struct TypeTable {
+struct TypeTable
+{
     QList<int> values;
     QStringList names;
     quint32 small = 0; // bit t set when t < 32 is an enumerator
@@ -104,7 +105,8 @@ void FakeDevice::relaySignals()
 {
     // The same signal-to-signal connections as by signature text, with the signatures
     // looked up once instead of parsed and checked for every device and every copy.
-    struct Relay {
+    struct Relay
+    {
         int changedIn, changedOut, raisedIn, raisedOut;
     };
     static const Relay relay = [] {
@@ -113,10 +115,10 @@ void FakeDevice::relaySignals()
         const QMetaObject &out = FakeDevice::staticMetaObject;
         const char changed[] = "propertyChanged(QMap<QString,int>)";
         const char raised[] = "conditionRaised(QString,QString)";
-        Q_ASSERT(QMetaObject::checkConnectArgs(in.method(in.indexOfSignal(changed)),
-                                               out.method(out.indexOfSignal(changed))));
-        return Relay{in.indexOfSignal(changed), out.indexOfSignal(changed),
-                     in.indexOfSignal(raised), out.indexOfSignal(raised)};
+        Q_ASSERT(QMetaObject::checkConnectArgs(
+            in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed))));
+        return Relay { in.indexOfSignal(changed), out.indexOfSignal(changed),
+            in.indexOfSignal(raised), out.indexOfSignal(raised) };
     }();
     QMetaObject::connect(d.data(), relay.changedIn, this, relay.changedOut);
     QMetaObject::connect(d.data(), relay.raisedIn, this, relay.raisedOut);

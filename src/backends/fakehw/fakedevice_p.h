@@ -33,8 +33,8 @@ public:
     QStringList interfaceList;
     // interfaceList as bits of the type numbers it names (derived with it, never changed),
     // so answering a query costs no string work.
-    quint32 offeredTypes = 0;   // types 0 to 31
-    QList<int> offeredOthers;   // named types from 32 on (Last)
+    quint32 offeredTypes = 0; // types 0 to 31
+    QList<int> offeredOthers; // named types from 32 on (Last)
     bool offersUnnamed = false; // an empty entry: what a number that is no type spells
     bool locked = false;
     QString lockReason;

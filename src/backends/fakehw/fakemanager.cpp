@@ -121,23 +121,23 @@ void FakeManager::unplug(const QString &udi)
     delete device;
 }
 
-namespace
-{
+namespace {
 // The texts of the device entries of a document, copied into one buffer while the document
 // is alive. Strings handed out by the document would each keep a page of its (many times
 // larger) memory resident after it is gone; one buffer is released whole.
 class MachineEntries
 {
 public:
-    struct Entry {
-        qsizetype udi;        // index of the UDI text
+    struct Entry
+    {
+        qsizetype udi; // index of the UDI text
         qsizetype properties; // index of the first key; key and value texts alternate
-        qsizetype count;      // number of properties
+        qsizetype count; // number of properties
     };
 
     void read(const QDomElement &device)
     {
-        Entry entry{m_spans.size(), m_spans.size() + 1, 0};
+        Entry entry { m_spans.size(), m_spans.size() + 1, 0 };
         add(device.attribute(QStringLiteral("udi")));
         for (QDomNode node = device.firstChild(); !node.isNull(); node = node.nextSibling()) {
             const QDomElement property = node.toElement();
@@ -164,14 +164,15 @@ public:
     }
 
 private:
-    struct Span {
+    struct Span
+    {
         qsizetype begin;
         qsizetype size; // -1 for a null string
     };
 
     void add(const QString &text)
     {
-        m_spans.append({m_text.size(), text.isNull() ? -1 : text.size()});
+        m_spans.append({ m_text.size(), text.isNull() ? -1 : text.size() });
         m_text.append(text);
     }
 
@@ -203,8 +204,8 @@ private:
     QHash<QStringView, QString> m_strings;
 };
 
-FakeDevice *deviceFromEntry(const MachineEntries &machine, const MachineEntries::Entry &entry,
-                            StringPool &pool)
+FakeDevice *deviceFromEntry(
+    const MachineEntries &machine, const MachineEntries::Entry &entry, StringPool &pool)
 {
     if (entry.count == 0) {
         return nullptr;
