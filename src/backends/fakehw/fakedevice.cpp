@@ -107,7 +107,7 @@ void FakeDevice::relaySignals()
     // looked up once instead of parsed and checked for every device and every copy.
     struct Relay
     {
-        int changedIn, changedOut, raisedIn, raisedOut;
+        QMetaMethod changedIn, changedOut, raisedIn, raisedOut;
     };
     static const Relay relay = [] {
         qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
@@ -115,13 +115,11 @@ void FakeDevice::relaySignals()
         const QMetaObject &out = FakeDevice::staticMetaObject;
         const char changed[] = "propertyChanged(QMap<QString,int>)";
         const char raised[] = "conditionRaised(QString,QString)";
-        Q_ASSERT(QMetaObject::checkConnectArgs(
-            in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed))));
-        return Relay { in.indexOfSignal(changed), out.indexOfSignal(changed),
-            in.indexOfSignal(raised), out.indexOfSignal(raised) };
+        return Relay{in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed)),
+                     in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised))};
     }();
-    QMetaObject::connect(d.data(), relay.changedIn, this, relay.changedOut);
-    QMetaObject::connect(d.data(), relay.raisedIn, this, relay.raisedOut);
+    connect(d.data(), relay.changedIn, this, relay.changedOut);
+    connect(d.data(), relay.raisedIn, this, relay.raisedOut);
 }
 
 QString FakeDevice::udi() const
