@@ -58,7 +58,9 @@ bool DevicePrivate::clearInterfaces()
 
 DeviceInterface *DevicePrivate::interface(DeviceInterface::Type type) const
 {
-    return m_interfaces.value(type).data();
+    // Looked at in place: a copy of the weak pointer costs two atomic operations.
+    const auto it = m_interfaces.constFind(type);
+    return it == m_interfaces.constEnd() ? nullptr : it->data();
 }
 
 void DevicePrivate::setInterface(DeviceInterface::Type type, DeviceInterface *object)

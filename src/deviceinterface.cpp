@@ -30,8 +30,12 @@ bool DeviceInterface::isValid() const
 
 static QMetaEnum typeEnum()
 {
-    const QMetaObject &mo = DeviceInterface::staticMetaObject;
-    return mo.enumerator(mo.indexOfEnumerator("Type"));
+    // Found once: the lookup by name walks the enumerators of the class.
+    static const QMetaEnum types = [] {
+        const QMetaObject &mo = DeviceInterface::staticMetaObject;
+        return mo.enumerator(mo.indexOfEnumerator("Type"));
+    }();
+    return types;
 }
 
 QString DeviceInterface::typeToString(Type type)

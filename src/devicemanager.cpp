@@ -66,7 +66,9 @@ DeviceManagerPrivate::~DeviceManagerPrivate()
 
 DevicePrivate *DeviceManagerPrivate::liveRecord(const QString &udi) const
 {
-    return m_devicesMap.value(udi).data();
+    // Looked at in place: a copy of the weak pointer costs two atomic operations.
+    const auto it = m_devicesMap.constFind(udi);
+    return it == m_devicesMap.constEnd() ? nullptr : it->data();
 }
 
 DevicePrivate *DeviceManagerPrivate::findRegisteredDevice(const QString &udi)

@@ -83,11 +83,13 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
 
         // A device offering several of the types is examined once, where it first came.
         QSet<QString> seen;
+        seen.reserve(candidates.size());
         for (const QString &udi : std::as_const(candidates)) {
-            if (seen.contains(udi)) {
+            const qsizetype before = seen.size();
+            seen.insert(udi); // one lookup, not contains() and then insert()
+            if (seen.size() == before) {
                 continue;
             }
-            seen.insert(udi);
             Device device(udi);
             if (!valid || predicate.matches(device)) {
                 list.append(device);

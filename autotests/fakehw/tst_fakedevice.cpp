@@ -67,6 +67,9 @@ void TestFakeDevice::interfaceList_data()
     QTest::addRow("case matters") << QVariant(QStringLiteral("battery"))
                                   << QList<int>{T::GenericInterface}
                                   << QList<int>{T::Battery};
+    QTest::addRow("named Unknown and Last") << QVariant(QStringLiteral("Unknown,Last"))
+                                            << QList<int>{T::Unknown, T::Last, T::GenericInterface}
+                                            << QList<int>{T::Block, 11, 0xfffe};
     // The empty entry matches every number without an enumerator name.
     QTest::addRow("absent") << QVariant() << QList<int>{T::GenericInterface, 11, 13, 99}
                             << QList<int>{T::Unknown, T::Block, T::Last};

@@ -3,6 +3,7 @@
 
 #include "testhelpers.h"
 
+#include <QDomDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void createDevice();
     void plugAndUnplug();
     void formatRules();
+    void textsAsGiven();
     void badInput_data();
     void badInput();
     void reparse();
@@ -111,11 +113,18 @@ void TestFakeManager::plugAndUnplug()
 
     manager.plug(udi); // loaded, never unplugged: nothing
     QCOMPARE(added.count(), 0);
+    // Asked before and after each change: answers never outlive the devices they list.
+    const auto volumes = [&manager] {
+        return manager.devicesFromQuery(QString(), DeviceInterface::StorageVolume);
+    };
+    QCOMPARE(volumes(), QStringList{udi});
+    QVERIFY(manager.allDevices().contains(udi));
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "unplug", Q_ARG(QString, udi)));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toString(), udi);
     QVERIFY(!manager.allDevices().contains(udi));
+    QCOMPARE(volumes(), QStringList());
     QVERIFY(!manager.createDevice(udi));
     manager.unplug(udi);
     QCOMPARE(removed.count(), 1);
@@ -126,6 +135,7 @@ void TestFakeManager::plugAndUnplug()
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "plug", Q_ARG(QString, udi)));
     QCOMPARE(added.count(), 1);
+    QCOMPARE(volumes(), QStringList{udi});
     QScopedPointer<QObject> back(manager.createDevice(udi));
     auto *replugged = qobject_cast<FakeDevice *>(back.data());
     QVERIFY(replugged);
@@ -153,6 +163,38 @@ void TestFakeManager::formatRules()
     QCOMPARE(device->property(QStringLiteral("nested")).toString(), QStringLiteral("abc"));
     QVERIFY(!device->propertyExists(QStringLiteral("ignored")));
     QCOMPARE(manager.supportedInterfaces().size(), 12);
+}
+
+void TestFakeManager::textsAsGiven()
+{
+    // Every key and value reads as the DOM delivers it, null and empty texts included.
+    const QString path = testData("bench-texts.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&file));
+    FakeManager manager(nullptr, path);
+    int checked = 0;
+    for (QDomElement device = document.documentElement().firstChildElement(
+             QStringLiteral("device"));
+         !device.isNull(); device = device.nextSiblingElement(QStringLiteral("device"))) {
+        const QString udi = device.attribute(QStringLiteral("udi"));
+        QScopedPointer<QObject> object(manager.createDevice(udi));
+        auto *fake = qobject_cast<FakeDevice *>(object.data());
+        QVERIFY2(fake, qPrintable(udi));
+        QCOMPARE(fake->udi().isNull(), udi.isNull());
+        for (QDomElement property = device.firstChildElement(QStringLiteral("property"));
+             !property.isNull();
+             property = property.nextSiblingElement(QStringLiteral("property"))) {
+            const QString key = property.attribute(QStringLiteral("key"));
+            const QVariant value = fake->property(key);
+            QCOMPARE(value.metaType(), QMetaType::fromType<QString>());
+            QCOMPARE(value.toString(), property.text());
+            QCOMPARE(value.toString().isNull(), property.text().isNull());
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 9);
 }
 
 void TestFakeManager::badInput_data()
@@ -240,6 +282,7 @@ void TestFakeManager::reparse()
     FakeManager manager(nullptr, testData("core-small.xml"));
     const QString udi = QStringLiteral(P "/volume");
     manager.unplug(udi);
+    QCOMPARE(manager.allDevices().size(), 2);
     QSignalSpy added(&manager, &FakeManager::deviceAdded);
     // Reading the file again adds and announces everything in it, removing nothing.
     QVERIFY(QMetaObject::invokeMethod(&manager, "parseMachineFile"));

@@ -283,6 +283,13 @@ Predicate *PredicateInternals::makeCompound(Predicate::Type type, Predicate *fir
     return compound;
 }
 
+Predicate PredicateInternals::take(Predicate &from)
+{
+    Predicate result;
+    std::swap(result.d, from.d);
+    return result;
+}
+
 namespace
 {
 // A variant of the enumeration or flag type @p type holding @p number, sized as the type is.
@@ -307,22 +314,38 @@ QVariant enumValue(QMetaType type, int number)
         return QVariant(number);
     }
 }
+
+// What QString::toLatin1 gives (other characters become '?'), into a buffer on the stack:
+// a property check runs once per candidate device, and its texts are short.
+using Latin1 = QVarLengthArray<char, 64>;
+
+const char *toLatin1(QStringView text, Latin1 &buffer)
+{
+    buffer.resize(text.size() + 1);
+    char *out = buffer.data();
+    for (const QChar c : text) {
+        *out++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+    }
+    *out = '\0';
+    return buffer.constData();
+}
 }
 
 bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
                                          const QVariant &value, Predicate::ComparisonOperator op)
 {
     const QMetaObject *metaObject = object->metaObject();
-    const QMetaProperty metaProperty =
-        metaObject->property(metaObject->indexOfProperty(property.toLatin1().constData()));
+    Latin1 buffer;
+    const QMetaProperty metaProperty
+        = metaObject->property(metaObject->indexOfProperty(toLatin1(property, buffer)));
     const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
 
     QVariant expected = value;
     if (metaProperty.isEnumType()) { // flag types included
         if (value.typeId() == QMetaType::QString) {
             bool known = false;
-            const int number = metaProperty.enumerator().keysToValue(
-                value.toString().toLatin1().constData(), &known);
+            const int number
+                = metaProperty.enumerator().keysToValue(toLatin1(value.toString(), buffer), &known);
             expected = known ? enumValue(metaProperty.metaType(), number) : QVariant();
         } else if (value.typeId() == QMetaType::Int) {
             // An enumeration object may hold only values of its enumeration (a flag type any

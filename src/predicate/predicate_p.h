@@ -48,6 +48,8 @@ T takeLast(QVarLengthArray<T, Prealloc> &stack)
 struct VORLIX_EXPORT PredicateInternals {
     /// A new compound of @p type that takes ownership of both operands (no copy is made).
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
+    /// The content of @p from, taken without a copy; @p from is left invalid.
+    static Predicate take(Predicate &from);
 
     /// The property check on @p object (the frontend interface of a device): reads
     /// @p property through the meta-object system and compares it with @p value.

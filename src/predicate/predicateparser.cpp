@@ -134,7 +134,7 @@ Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, 
     if (run(&context, failingAllocation, allocations, nullptr) != 0 || !context.result) {
         return Predicate();
     }
-    return *context.result;
+    return PredicateInternals::take(*context.result); // a deep copy would cost as much again
 }
 
 QStringList PredicateParser::tokenize(const QByteArray &text)

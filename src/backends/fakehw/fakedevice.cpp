@@ -2,6 +2,9 @@
 
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 
+#include <QMetaEnum>
+#include <QMetaMethod>
+
 namespace Vorlix::Backends::Fake
 {
 namespace
@@ -11,6 +14,38 @@ using Change = QMap<QString, int>;
 constexpr int PropertyModified = 0;
 constexpr int PropertyAdded = 1;
 constexpr int PropertyRemoved = 2;
+
+// The enumerators of DeviceInterface::Type, read once from its meta-enum.
+struct TypeTable
+{
+    QList<int> values;
+    QStringList names;
+    quint32 small = 0; // bit t set when t < 32 is an enumerator
+
+    bool isEnumerator(int type) const
+    {
+        return type >= 0 && type < 32 ? (small >> type) & 1u : values.contains(type);
+    }
+};
+
+const TypeTable &typeTable()
+{
+    static const TypeTable table = [] {
+        TypeTable t;
+        const QMetaObject &mo = Vorlix::DeviceInterface::staticMetaObject;
+        const QMetaEnum types = mo.enumerator(mo.indexOfEnumerator("Type"));
+        for (int i = 0; i < types.keyCount(); ++i) {
+            const int value = types.value(i);
+            t.values.append(value);
+            t.names.append(QLatin1String(types.key(i)));
+            if (value >= 0 && value < 32) {
+                t.small |= 1u << value;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
 
 QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 {
@@ -27,6 +62,28 @@ FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &
     , propertyMap(propertyMap)
     , interfaceList(deriveInterfaceList(propertyMap))
 {
+    const TypeTable &types = typeTable();
+    for (qsizetype i = 0; i < types.values.size(); ++i) {
+        const int type = types.values.at(i);
+        if (!interfaceList.contains(types.names.at(i))) {
+            continue;
+        }
+        if (type >= 0 && type < 32) {
+            offeredTypes |= 1u << type;
+        } else {
+            offeredOthers.append(type);
+        }
+    }
+    // typeToString gives the empty text for a number that is no enumerator.
+    offersUnnamed = interfaceList.contains(QString());
+}
+
+bool FakeDevice::Private::offers(int type) const
+{
+    if (!typeTable().isEnumerator(type)) {
+        return offersUnnamed;
+    }
+    return type >= 0 && type < 32 ? (offeredTypes >> type) & 1u : offeredOthers.contains(type);
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
@@ -46,12 +103,23 @@ FakeDevice::~FakeDevice() = default;
 
 void FakeDevice::relaySignals()
 {
-    [[maybe_unused]] static const int once =
+    // The same signal-to-signal connections as by signature text, with the signatures
+    // looked up once instead of parsed and checked for every device and every copy.
+    struct Relay
+    {
+        QMetaMethod changedIn, changedOut, raisedIn, raisedOut;
+    };
+    static const Relay relay = [] {
         qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
-    connect(d.data(), SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SIGNAL(propertyChanged(QMap<QString,int>)));
-    connect(d.data(), SIGNAL(conditionRaised(QString,QString)), this,
-            SIGNAL(conditionRaised(QString,QString)));
+        const QMetaObject &in = Private::staticMetaObject;
+        const QMetaObject &out = FakeDevice::staticMetaObject;
+        const char changed[] = "propertyChanged(QMap<QString,int>)";
+        const char raised[] = "conditionRaised(QString,QString)";
+        return Relay{in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed)),
+                     in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised))};
+    }();
+    connect(d.data(), relay.changedIn, this, relay.changedOut);
+    connect(d.data(), relay.raisedIn, this, relay.raisedOut);
 }
 
 QString FakeDevice::udi() const
@@ -113,7 +181,8 @@ QString FakeDevice::description() const
 
 bool FakeDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const
 {
-    return d->interfaceList.contains(Vorlix::DeviceInterface::typeToString(type));
+    // The same answer as looking typeToString(type) up in interfaceList.
+    return d->offers(type);
 }
 
 QVariant FakeDevice::property(const QString &key) const
@@ -136,8 +205,14 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
     if (d->broken) {
         return false;
     }
-    const bool existed = d->propertyMap.contains(key);
-    d->propertyMap.insert(key, value);
+    // One lookup: a change notification is the hot path of every property test.
+    const auto it = d->propertyMap.find(key);
+    const bool existed = it != d->propertyMap.end();
+    if (existed) {
+        *it = value;
+    } else {
+        d->propertyMap.insert(key, value);
+    }
     Q_EMIT d->propertyChanged(Change{{key, existed ? PropertyModified : PropertyAdded}});
     return true;
 }

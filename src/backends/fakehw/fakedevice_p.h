@@ -26,9 +26,16 @@ class FakeDevice::Private : public QObject
 public:
     Private(const QString &udi, const QMap<QString, QVariant> &propertyMap);
 
+    bool offers(int type) const;
+
     QString udi;
     QMap<QString, QVariant> propertyMap;
     QStringList interfaceList;
+    // interfaceList as bits of the type numbers it names (derived with it, never changed),
+    // so answering a query costs no string work.
+    quint32 offeredTypes = 0; // types 0 to 31
+    QList<int> offeredOthers; // named types from 32 on (Last)
+    bool offersUnnamed = false; // an empty entry: what a number that is no type spells
     bool locked = false;
     QString lockReason;
     bool broken = false;

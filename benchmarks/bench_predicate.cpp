@@ -1,0 +1,99 @@
+#include "benchmain.h"
+
+#include <Vorlix/Predicate>
+
+#include <array>
+
+// parse: reading the five example texts of the predicate language, against building the
+// same five predicates in code. build: an n-term conjunction made with &=, whose cost
+// must grow linearly with n.
+
+namespace {
+using Vorlix::DeviceInterface;
+using Vorlix::Predicate;
+
+const std::array<QString, 5> &exampleTexts()
+{
+    static const std::array<QString, 5> texts = {
+        QStringLiteral("IS StorageVolume"),
+        QStringLiteral("StorageVolume.usage == 'FileSystem'"),
+        QStringLiteral("[ IS StorageDrive AND StorageDrive.removable == true ]"),
+        QStringLiteral("[ [ IS Camera OR IS PortableMediaPlayer ] AND Block.major == 8 ]"),
+        QStringLiteral("OpticalDrive.supportedMedia & 'Dvd|Cdr'"),
+    };
+    return texts;
+}
+
+std::array<Predicate, 5> exampleObjects()
+{
+    return {
+        Predicate(DeviceInterface::StorageVolume),
+        Predicate(
+            DeviceInterface::StorageVolume, QStringLiteral("usage"), QStringLiteral("FileSystem")),
+        Predicate(DeviceInterface::StorageDrive)
+            & Predicate(DeviceInterface::StorageDrive, QStringLiteral("removable"), true),
+        (Predicate(DeviceInterface::Camera) | Predicate(DeviceInterface::PortableMediaPlayer))
+            & Predicate(DeviceInterface::Block, QStringLiteral("major"), 8),
+        Predicate(DeviceInterface::OpticalDrive, QStringLiteral("supportedMedia"),
+            QStringLiteral("Dvd|Cdr"), Predicate::Mask),
+    };
+}
+
+void parse(benchmark::State &state)
+{
+    const auto &texts = exampleTexts();
+    for (auto _ : state) {
+        for (const QString &text : texts) {
+            Predicate predicate = Predicate::fromString(text);
+            benchmark::DoNotOptimize(predicate);
+        }
+    }
+    // Both sides must make the same predicates.
+    const std::array<Predicate, 5> objects = exampleObjects();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (Predicate::fromString(texts[i]).toString() != objects[i].toString()) {
+            state.SkipWithError("a text does not read as the predicate built in code");
+        }
+    }
+}
+
+void parseBaseline(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::array<Predicate, 5> objects = exampleObjects();
+        benchmark::DoNotOptimize(objects);
+    }
+}
+
+void build(benchmark::State &state)
+{
+    const int terms = int(state.range(0));
+    const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
+    for (auto _ : state) {
+        const auto start = VorlixBench::Clock::now();
+        Predicate conjunction = term;
+        for (int i = 1; i < terms; ++i) {
+            conjunction &= term;
+        }
+        state.SetIterationTime(VorlixBench::secondsSince(start));
+        // destroyed unmeasured
+    }
+}
+}
+
+BENCHMARK(parse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(build)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    return VorlixBench::runBenchmarks(argc, argv);
+}
