@@ -92,16 +92,16 @@ void memory(benchmark::State &state)
 void memoryBaseline(benchmark::State &state)
 {
     const int devices = int(state.range(0));
-    const QList<VorlixBench::DeviceSpec> specs = VorlixBench::mixedDevices(devices);
+    const QList<VorlixBench::DeviceEntry> entries = VorlixBench::mixedDevices(devices);
     Reading reading;
     for (auto _ : state) {
-        reading = measureInChild(devices, [&specs] {
+        reading = measureInChild(devices, [&entries] {
             // Keys and values as a reader of the file gets them: each its own string.
             QList<QMap<QString, QVariant>> maps;
-            maps.reserve(specs.size());
-            for (const VorlixBench::DeviceSpec &spec : specs) {
+            maps.reserve(entries.size());
+            for (const VorlixBench::DeviceEntry &entry : entries) {
                 QMap<QString, QVariant> map;
-                for (const auto &property : spec.properties) {
+                for (const auto &property : entry.properties) {
                     map.insert(QString(property.first.constData(), property.first.size()),
                         QString(property.second.constData(), property.second.size()));
                 }

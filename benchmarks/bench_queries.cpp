@@ -15,11 +15,11 @@
 // the records in place.
 
 namespace {
-using VorlixBench::DeviceSpec;
+using VorlixBench::DeviceEntry;
 
 struct Loaded
 {
-    QList<DeviceSpec> specs;
+    QList<DeviceEntry> entries;
     QList<Vorlix::Device> handles;
 };
 
@@ -29,20 +29,20 @@ Loaded &loaded()
     return machine;
 }
 
-void load(const QList<DeviceSpec> &specs, const QString &name)
+void load(const QList<DeviceEntry> &entries, const QString &name)
 {
-    VorlixBench::useMachine(VorlixBench::writeMachineFile(name, VorlixBench::machineFile(specs)));
-    loaded().specs = specs;
+    VorlixBench::useMachine(VorlixBench::writeMachineFile(name, VorlixBench::machineFile(entries)));
+    loaded().entries = entries;
     loaded().handles = Vorlix::Device::allDevices();
-    if (loaded().handles.size() != specs.size()) {
+    if (loaded().handles.size() != entries.size()) {
         qFatal("the machine did not load");
     }
 }
 
 // What the fake device derives from "interfaces", computed once.
-QStringList interfaceNames(const DeviceSpec &spec)
+QStringList interfaceNames(const DeviceEntry &entry)
 {
-    for (const auto &property : spec.properties) {
+    for (const auto &property : entry.properties) {
         if (property.first == QLatin1String("interfaces")) {
             QStringList names = property.second.simplified().split(QLatin1Char(','));
             names.append(QStringLiteral("GenericInterface"));
@@ -100,9 +100,9 @@ const InterfaceTable &interfaceTable()
 {
     static const InterfaceTable table = [] {
         InterfaceTable t;
-        for (const DeviceSpec &spec : std::as_const(loaded().specs)) {
-            t.udis.append(spec.udi);
-            t.names.append(interfaceNames(spec));
+        for (const DeviceEntry &entry : std::as_const(loaded().entries)) {
+            t.udis.append(entry.udi);
+            t.names.append(interfaceNames(entry));
         }
         return t;
     }();
@@ -150,13 +150,13 @@ const PropertyTable &propertyTable()
 {
     static const PropertyTable table = [] {
         PropertyTable t;
-        for (const DeviceSpec &spec : std::as_const(loaded().specs)) {
+        for (const DeviceEntry &entry : std::as_const(loaded().entries)) {
             QMap<QString, QVariant> map;
-            for (const auto &property : spec.properties) {
+            for (const auto &property : entry.properties) {
                 map.insert(property.first, property.second);
             }
-            t.udis.append(spec.udi);
-            t.names.append(interfaceNames(spec));
+            t.udis.append(entry.udi);
+            t.names.append(interfaceNames(entry));
             t.maps.append(map);
         }
         return t;
@@ -227,13 +227,13 @@ const MountTable &mountTable()
 {
     static const MountTable table = [] {
         MountTable t;
-        for (const DeviceSpec &spec : std::as_const(loaded().specs)) {
-            if (interfaceNames(spec).contains(QStringLiteral("StorageAccess"))) {
+        for (const DeviceEntry &entry : std::as_const(loaded().entries)) {
+            if (interfaceNames(entry).contains(QStringLiteral("StorageAccess"))) {
                 QMap<QString, QVariant> map;
-                for (const auto &property : spec.properties) {
+                for (const auto &property : entry.properties) {
                     map.insert(property.first, property.second);
                 }
-                t.udis.append(spec.udi);
+                t.udis.append(entry.udi);
                 t.maps.append(map);
             }
         }

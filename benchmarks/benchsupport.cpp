@@ -20,13 +20,13 @@ QString num(int value, int width = 5)
 class Builder
 {
 public:
-    explicit Builder(QList<DeviceSpec> &out)
+    explicit Builder(QList<DeviceEntry> &out)
         : m_out(out)
     { }
 
     Builder &device(const QString &udi)
     {
-        m_out.append(DeviceSpec { udi, {} });
+        m_out.append(DeviceEntry { udi, {} });
         return *this;
     }
     Builder &with(const char *key, const QString &value)
@@ -39,7 +39,7 @@ public:
     Builder &with(const char *key, qint64 value) { return with(key, QString::number(value)); }
 
 private:
-    QList<DeviceSpec> &m_out;
+    QList<DeviceEntry> &m_out;
 };
 
 QString computerUdi()
@@ -237,9 +237,9 @@ void addMixed(Builder &b, int block, int slot, int serial)
 }
 }
 
-QList<DeviceSpec> mixedDevices(int devices)
+QList<DeviceEntry> mixedDevices(int devices)
 {
-    QList<DeviceSpec> out;
+    QList<DeviceEntry> out;
     out.reserve(devices);
     Builder b(out);
     if (devices > 0) {
@@ -256,9 +256,9 @@ QString volumeMountPoint(int index)
     return QStringLiteral("/media/vol") + num(index);
 }
 
-QList<DeviceSpec> volumeDevices(int volumes)
+QList<DeviceEntry> volumeDevices(int volumes)
 {
-    QList<DeviceSpec> out;
+    QList<DeviceEntry> out;
     Builder b(out);
     addComputer(b);
     const QString controller = prefix + QStringLiteral("/ctl");
@@ -294,12 +294,12 @@ QList<DeviceSpec> volumeDevices(int volumes)
     return out;
 }
 
-QByteArray machineFile(const QList<DeviceSpec> &devices)
+QByteArray machineFile(const QList<DeviceEntry> &devices)
 {
     QByteArray xml;
     xml.reserve(devices.size() * 600);
     xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<machine>\n";
-    for (const DeviceSpec &device : devices) {
+    for (const DeviceEntry &device : devices) {
         xml += "  <device udi=\"" + device.udi.toUtf8() + "\">\n";
         for (const auto &property : device.properties) {
             xml += "    <property key=\"" + property.first.toUtf8() + "\">"

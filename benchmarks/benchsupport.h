@@ -29,7 +29,7 @@ struct MixedShare
 };
 
 /// One device entry of a machine file, properties in file order.
-struct DeviceSpec
+struct DeviceEntry
 {
     QString udi;
     QList<QPair<QString, QString>> properties;
@@ -38,14 +38,14 @@ struct DeviceSpec
 /// Exactly @p devices devices of mixed kinds: a computer, then blocks of controllers,
 /// processors, a battery, drives with their volumes, an optical drive, a camera or media
 /// player, a network share and plain devices; about ten properties each.
-QList<DeviceSpec> mixedDevices(int devices);
+QList<DeviceEntry> mixedDevices(int devices);
 
 /// @p volumes mounted file-system volumes (/media/vol00000, ...) on drives of eight volumes
 /// each, under one controller of one computer.
-QList<DeviceSpec> volumeDevices(int volumes);
+QList<DeviceEntry> volumeDevices(int volumes);
 
 /// The machine file that describes @p devices.
-QByteArray machineFile(const QList<DeviceSpec> &devices);
+QByteArray machineFile(const QList<DeviceEntry> &devices);
 
 /// The mount point of volume @p index of volumeDevices().
 QString volumeMountPoint(int index);

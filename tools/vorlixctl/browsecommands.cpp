@@ -247,7 +247,7 @@ int runQuery(const Invocation &invocation)
 }
 }
 
-QList<Command> inspectCommands()
+QList<Command> browseCommands()
 {
     return {
         { QStringLiteral("list"), QStringLiteral("[--type TYPE] [--parent UDI]"),

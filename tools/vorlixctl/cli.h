@@ -42,7 +42,7 @@ struct Command
     int (*run)(const Invocation &invocation) = nullptr;
 };
 
-QList<Command> inspectCommands(); // list, tree, details, query
+QList<Command> browseCommands(); // list, tree, details, query
 QList<Command> actionCommands(); // mount, unmount, eject
 QList<Command> simulateCommands(); // simulate
 }

@@ -14,7 +14,7 @@ const QString jsonOption = QStringLiteral("json");
 
 QList<Command> allCommands()
 {
-    return inspectCommands() + actionCommands() + simulateCommands();
+    return browseCommands() + actionCommands() + simulateCommands();
 }
 
 void addGlobalOptions(QCommandLineParser &parser)
