@@ -5,7 +5,7 @@
 #include <Vorlix/private/deviceinterface_p.h>
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QThread>
 
 #include <utility>
 
@@ -37,6 +37,41 @@ void DevicePrivate::setBackendObject(QObject *object)
     if (clearInterfaces() && !ref.deref()) {
         // The cache held the last reference. Deferred, so a caller still inside a
         // method of an interface or of this record is not left on a deleted object.
+        m_deletionScheduled = true;
+        deleteLater();
+    }
+}
+
+bool DevicePrivate::tryRef()
+{
+    int count = ref.loadAcquire();
+    while (count > 0) {
+        if (ref.testAndSetOrdered(count, count + 1, count)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DevicePrivate::release(DevicePrivate *record)
+{
+    if (record->ref.deref()) {
+        return;
+    }
+    // Nobody can take the record back now, so reading it here is safe. A record of an
+    // ended thread has no thread any more and is deleted by whoever drops it last.
+    QThread *owner = record->thread();
+    if (owner && owner != QThread::currentThread()) {
+        record->deleteLater();
+    } else {
+        delete record;
+    }
+}
+
+void DevicePrivate::releaseDeferred()
+{
+    if (!ref.deref()) {
+        m_deletionScheduled = true;
         deleteLater();
     }
 }
@@ -80,24 +115,12 @@ void DevicePrivate::detachForShutdown()
     }
     m_backendObject = nullptr;
     if (clearInterfaces()) {
-        ref.deref();
+        ref.deref(); // the caller's reference keeps the count above zero
     }
-    if (ref.loadRelaxed() == 0) {
-        delete this;
-        return;
-    }
-    // Handles elsewhere keep the record; it no longer belongs to the ending thread.
+    // Handles elsewhere may keep the record; it no longer belongs to the ending thread, so
+    // whichever handle goes last deletes it wherever that is.
     moveToThread(nullptr);
-}
-
-bool DevicePrivate::event(QEvent *event)
-{
-    // A handle may have taken the record while its deferred deletion was pending; the
-    // deletion is then given up, and the last handle deletes the record as usual.
-    if (event->type() == QEvent::DeferredDelete && ref.loadRelaxed() > 0) {
-        return true;
-    }
-    return QObject::event(event);
+    release(this);
 }
 
 void DevicePrivate::_k_destroyed(QObject *object)
@@ -120,12 +143,24 @@ Device::Device(const QString &udi)
 {
 }
 
-Device::Device(const Device &device) = default;
-Device::~Device() = default;
+Device::Device(const Device &device)
+    : d(device.d)
+{
+    d->ref.ref();
+}
+
+Device::~Device()
+{
+    DevicePrivate::release(d);
+}
 
 Device &Device::operator=(const Device &device)
 {
-    d = device.d;
+    if (d != device.d) {
+        device.d->ref.ref();
+        DevicePrivate::release(d);
+        d = device.d;
+    }
     return *this;
 }
 
@@ -151,7 +186,7 @@ QString Device::udi() const
 
 QString Device::parentUdi() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->parentUdi(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->parentUdi(); });
 }
 
 Device Device::parent() const
@@ -161,37 +196,37 @@ Device Device::parent() const
 
 QString Device::vendor() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->vendor(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->vendor(); });
 }
 
 QString Device::product() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->product(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->product(); });
 }
 
 QString Device::icon() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->icon(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->icon(); });
 }
 
 QStringList Device::emblems() const
 {
-    return ask(d.data(), QStringList(), [](Ifaces::Device *b) { return b->emblems(); });
+    return ask(d, QStringList(), [](Ifaces::Device *b) { return b->emblems(); });
 }
 
 QString Device::displayName() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->displayName(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->displayName(); });
 }
 
 QString Device::description() const
 {
-    return ask(d.data(), QString(), [](Ifaces::Device *b) { return b->description(); });
+    return ask(d, QString(), [](Ifaces::Device *b) { return b->description(); });
 }
 
 bool Device::isDeviceInterface(const DeviceInterface::Type &type) const
 {
-    return ask(d.data(), false, [&type](Ifaces::Device *b) { return b->queryDeviceInterface(type); });
+    return ask(d, false, [&type](Ifaces::Device *b) { return b->queryDeviceInterface(type); });
 }
 
 DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type)

@@ -4,7 +4,6 @@
 #include <Vorlix/deviceinterface.h>
 #include <Vorlix/vorlix_export.h>
 
-#include <QExplicitlySharedDataPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,7 +78,7 @@ public:
     }
 
 private:
-    QExplicitlySharedDataPointer<DevicePrivate> d;
+    DevicePrivate *d; // shared, reference-counted record; never null
     friend class DeviceManagerPrivate;
     friend class DevicePrivate;
 };

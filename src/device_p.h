@@ -42,8 +42,22 @@ public:
     DeviceInterface *interface(DeviceInterface::Type type) const;
     void setInterface(DeviceInterface::Type type, DeviceInterface *object);
 
-    /// Called by the registry that is going away: drops the backend side so the record
-    /// stays usable (and invalid) for handles that outlive the registry's thread.
+    /// Takes a reference unless the count is zero: a record on its way out (its deletion
+    /// scheduled, or its last handle just dropped in another thread) is never handed out again.
+    bool tryRef();
+    /// Drops a handle's reference. The last one deletes the record: at once in the record's
+    /// own thread, through that thread's event loop from any other, so its backend objects
+    /// are always destroyed where they live.
+    static void release(DevicePrivate *record);
+    /// Drops a reference the registry took for its own use; the last one schedules the
+    /// deletion through the event loop, as losing the cached interfaces does.
+    void releaseDeferred();
+    /// Whether this thread scheduled the record's deletion; read only in the record's thread.
+    bool isDeletionScheduled() const { return m_deletionScheduled; }
+
+    /// Called by the registry that is going away, holding a reference: drops the backend side
+    /// so the record stays usable (and invalid) for handles that outlive the registry's thread,
+    /// then drops that reference.
     void detachForShutdown();
 
     /// The frontend class of @p type around @p backendObject, or null when the type has no
@@ -51,9 +65,6 @@ public:
     static DeviceInterface *createFrontend(DeviceInterface::Type type, QObject *backendObject);
 
     static QObject *backendObjectOf(const Device &device);
-
-protected:
-    bool event(QEvent *event) override;
 
 private Q_SLOTS:
     void _k_destroyed(QObject *object);
@@ -64,6 +75,7 @@ private:
     QString m_udi;
     QPointer<QObject> m_backendObject;
     QMap<DeviceInterface::Type, QPointer<DeviceInterface>> m_interfaces;
+    bool m_deletionScheduled = false;
 };
 }
 

@@ -31,6 +31,7 @@ DeviceManagerPrivate *DeviceManagerPrivate::instance()
 DeviceManagerPrivate::DeviceManagerPrivate()
     : m_nullDevice(new DevicePrivate(QString()))
 {
+    m_nullDevice->ref.ref();
     loadBackends();
     const QList<QObject *> backends = managerBackends();
     for (QObject *backend : backends) {
@@ -49,18 +50,26 @@ DeviceManagerPrivate::~DeviceManagerPrivate()
 
     // Records still registered are held by handles that outlive this thread, or only by
     // their own cached interfaces. Either way the backend side goes now (the backends are
-    // deleted below); a record no handle holds is deleted here, since no event loop is
-    // left to run a deferred deletion.
+    // deleted below). A record whose deletion this thread scheduled is deleted here, since
+    // no event loop is left to run it; one whose last handle was just dropped in another
+    // thread is that thread's to delete.
     const QList<QPointer<DevicePrivate>> records = m_devicesMap.values();
     for (const QPointer<DevicePrivate> &record : records) {
-        if (record) {
+        if (!record) {
+            continue;
+        }
+        if (record->tryRef()) {
             disconnect(record, &QObject::destroyed, this, nullptr);
             record->detachForShutdown();
+        } else if (record->isDeletionScheduled()) {
+            disconnect(record, &QObject::destroyed, this, nullptr);
+            delete record.data();
         }
     }
     m_devicesMap.clear();
     m_reverseMap.clear();
-    m_nullDevice.reset();
+    m_nullDevice->moveToThread(nullptr);
+    DevicePrivate::release(m_nullDevice);
     // ~ManagerBasePrivate deletes the backends.
 }
 
@@ -74,14 +83,18 @@ DevicePrivate *DeviceManagerPrivate::liveRecord(const QString &udi) const
 DevicePrivate *DeviceManagerPrivate::findRegisteredDevice(const QString &udi)
 {
     if (udi.isEmpty()) {
-        return m_nullDevice.data();
+        m_nullDevice->ref.ref();
+        return m_nullDevice;
     }
-    if (DevicePrivate *record = liveRecord(udi)) {
+    DevicePrivate *record = liveRecord(udi);
+    if (record && record->tryRef()) {
         return record;
     }
-    // No entry, or one whose record was destroyed in another thread and whose removal is
-    // still queued: a new record takes the UDI (see _k_destroyed).
-    DevicePrivate *record = new DevicePrivate(udi);
+    // No entry, or one whose record is on its way out (its deletion scheduled, or being
+    // destroyed in another thread with the removal of its entries still queued): a new
+    // record takes the UDI (see _k_destroyed).
+    record = new DevicePrivate(udi);
+    record->ref.ref();
     record->setBackendObject(createBackendObject(udi));
     m_devicesMap.insert(udi, record);
     m_reverseMap.insert(record, udi);
@@ -109,18 +122,22 @@ QObject *DeviceManagerPrivate::createBackendObject(const QString &udi)
 
 void DeviceManagerPrivate::_k_deviceAdded(const QString &udi)
 {
-    if (DevicePrivate *record = liveRecord(udi)) {
+    DevicePrivate *record = liveRecord(udi);
+    if (record && record->tryRef()) {
         if (!record->backendObject()) {
             record->setBackendObject(createBackendObject(udi));
         }
+        record->releaseDeferred();
     }
     Q_EMIT deviceAdded(udi);
 }
 
 void DeviceManagerPrivate::_k_deviceRemoved(const QString &udi)
 {
-    if (DevicePrivate *record = liveRecord(udi)) {
+    DevicePrivate *record = liveRecord(udi);
+    if (record && record->tryRef()) {
         record->setBackendObject(nullptr);
+        record->releaseDeferred();
     }
     Q_EMIT deviceRemoved(udi);
 }
@@ -132,12 +149,16 @@ void DeviceManagerPrivate::_k_destroyed(QObject *object)
         return;
     }
     const QString udi = it.value();
-    // When a record dies in another thread this arrives late; by then a newer record may
-    // hold the UDI, possibly even at the same address. Its entries are live and stay.
-    if (liveRecord(udi)) {
+    // When a record dies in another thread, or after its deletion was scheduled, this may
+    // arrive after a newer record took the UDI; that record's entry is live and stays. A
+    // newer record at the very same address owns the reverse entry too.
+    DevicePrivate *current = liveRecord(udi);
+    if (current == object) {
         return;
     }
     m_reverseMap.erase(it);
-    m_devicesMap.remove(udi);
+    if (!current) {
+        m_devicesMap.remove(udi);
+    }
 }
 }

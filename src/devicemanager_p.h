@@ -12,7 +12,6 @@
 #include <Vorlix/devicenotifier.h>
 #include <Vorlix/private/managerbase_p.h>
 
-#include <QExplicitlySharedDataPointer>
 #include <QHash>
 #include <QPointer>
 
@@ -35,7 +34,8 @@ public:
     /// The calling thread's registry, created on first use.
     static DeviceManagerPrivate *instance();
 
-    /// The record of @p udi, created (and given a backend object) when it has none. Never null.
+    /// The record of @p udi, created (and given a backend object) when it has none, with a
+    /// reference taken for the handle that asked. Never null.
     DevicePrivate *findRegisteredDevice(const QString &udi);
     /// A new Ifaces::Device for @p udi from the first backend whose prefix it has, or null.
     QObject *createBackendObject(const QString &udi);
@@ -48,7 +48,7 @@ private Q_SLOTS:
 private:
     DevicePrivate *liveRecord(const QString &udi) const;
 
-    QExplicitlySharedDataPointer<DevicePrivate> m_nullDevice;
+    DevicePrivate *m_nullDevice; // holds one reference
     QHash<QString, QPointer<DevicePrivate>> m_devicesMap;
     QHash<QObject *, QString> m_reverseMap;
 };

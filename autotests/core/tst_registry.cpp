@@ -38,7 +38,7 @@ private Q_SLOTS:
     void interfaceCache();
     void interfacesEndWithTheBackend();
     void typesWithoutFrontend();
-    void pendingDeletionIsRescued();
+    void pendingDeletionIsNotHandedOut();
     void registryEndReleasesCachedRecords();
 };
 
@@ -374,7 +374,7 @@ void TestRegistry::typesWithoutFrontend()
     });
 }
 
-void TestRegistry::pendingDeletionIsRescued()
+void TestRegistry::pendingDeletionIsNotHandedOut()
 {
     runInFreshThread([] {
         const QString udi = QStringLiteral(P "/storage_drive");
@@ -383,7 +383,8 @@ void TestRegistry::pendingDeletionIsRescued()
             QVERIFY(handle.asDeviceInterface(DeviceInterface::GenericInterface));
         }
         // The record is held only by its cache; the removal empties the cache and schedules
-        // the record's deletion. A handle taken before the event loop runs must survive it.
+        // the record's deletion. A handle taken before the event loop runs gets a new record
+        // and must survive the old one's deletion.
         FakeManager::threadManager()->unplug(udi);
         Device rescued(udi);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

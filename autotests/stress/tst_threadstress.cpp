@@ -352,11 +352,6 @@ void TestThreadStress::registriesChurnAtOnce()
     // Each thread has its own registry and machine: unplugs in one are never heard in another,
     // while handles cross between them and are destroyed in threads that did not create them.
     QFETCH(bool, pin);
-    if (!pin) {
-        // The record is deleted in the thread that drops its last handle, while its own
-        // thread's registry can still find it and hand it to a new handle: a use after free.
-        QSKIP("records destroyed in another thread race with their registry's lookups");
-    }
     constexpr int threads = 4;
     constexpr int steps = 20000;
     Mailbox mailbox;
