@@ -49,6 +49,29 @@ inline void setMachine(const QString &path)
     qputenv("VORLIX_FAKEHW", path.toLocal8Bit());
 }
 
+// A receiver living in a thread of its own with a running event loop, so that signals
+// reach it queued, as they reach an application's worker objects.
+class ReceiverThread
+{
+public:
+    ReceiverThread()
+    {
+        m_receiver.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~ReceiverThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QObject *receiver() { return &m_receiver; }
+    QThread *thread() { return &m_thread; }
+
+private:
+    QThread m_thread;
+    QObject m_receiver;
+};
+
 // A counting semaphore on std primitives: ThreadSanitizer sees through these, while Qt's own
 // synchronisation lives in an uninstrumented library.
 class Semaphore

@@ -193,6 +193,20 @@ QString both(const QString &a, const QString &b)
     return QStringLiteral("met");
 }
 
+// A case measured at one size only: its ratio to the baseline, no growth.
+Row singleRatioRow(const Results &r, const QString &title, const QString &name,
+    const QString &baseline, double limit)
+{
+    Row row;
+    row.name = title;
+    row.goal = QStringLiteral("<= %1x").arg(limit);
+    row.measured = { std::nullopt, quotient(value(r, name, 0), value(r, baseline, 0)),
+        std::nullopt };
+    row.growth = { std::nullopt, std::nullopt };
+    row.result = judge(row.measured, limit);
+    return row;
+}
+
 Row ratioRow(const Results &r, const QString &title, const QString &name, const QString &baseline,
     double limit, bool linear, const QString &counter = QString(), bool largestOnly = false)
 {
@@ -238,16 +252,8 @@ QList<Row> buildRows(const Results &r)
     rows.append(ratioRow(r, QStringLiteral("property query"), QStringLiteral("propertyQuery"),
         QStringLiteral("propertyQueryBaseline"), 3, false));
 
-    Row parse;
-    parse.name = QStringLiteral("parse");
-    parse.goal = QStringLiteral("<= 5x");
-    parse.measured = { std::nullopt,
-        quotient(
-            value(r, QStringLiteral("parse"), 0), value(r, QStringLiteral("parseBaseline"), 0)),
-        std::nullopt };
-    parse.growth = { std::nullopt, std::nullopt };
-    parse.result = judge(parse.measured, 5);
-    rows.append(parse);
+    rows.append(singleRatioRow(r, QStringLiteral("parse"), QStringLiteral("parse"),
+        QStringLiteral("parseBaseline"), 5));
 
     Row build;
     build.name = QStringLiteral("build (t(2n)/t(n))");
@@ -260,16 +266,8 @@ QList<Row> buildRows(const Results &r)
     build.result = judge(build.measured, 2.2);
     rows.append(build);
 
-    Row relay;
-    relay.name = QStringLiteral("relay");
-    relay.goal = QStringLiteral("<= 4x");
-    relay.measured = { std::nullopt,
-        quotient(
-            value(r, QStringLiteral("relay"), 0), value(r, QStringLiteral("relayBaseline"), 0)),
-        std::nullopt };
-    relay.growth = { std::nullopt, std::nullopt };
-    relay.result = judge(relay.measured, 4);
-    rows.append(relay);
+    rows.append(singleRatioRow(r, QStringLiteral("relay"), QStringLiteral("relay"),
+        QStringLiteral("relayBaseline"), 4));
 
     Row path;
     path.name = QStringLiteral("path (V volumes)");

@@ -540,19 +540,12 @@ private Q_SLOTS:
 
     void receiverInAnotherThread()
     {
-        QThread worker;
-        QObject receiver;
-        receiver.moveToThread(&worker);
-        worker.start();
-        auto stop = qScopeGuard([&worker] {
-            worker.quit();
-            worker.wait();
-        });
+        ReceiverThread worker;
 
         std::mutex mutex;
         QThread *deliveredIn = nullptr;
         QList<QVariant> arguments;
-        connect(m_battery, &Battery::chargeStateChanged, &receiver,
+        connect(m_battery, &Battery::chargeStateChanged, worker.receiver(),
                 [&](int newState, const QString &udi) {
                     std::lock_guard<std::mutex> lock(mutex);
                     deliveredIn = QThread::currentThread();
@@ -565,7 +558,7 @@ private Q_SLOTS:
             return deliveredIn != nullptr;
         }());
         std::lock_guard<std::mutex> lock(mutex);
-        QCOMPARE(deliveredIn, &worker);
+        QCOMPARE(deliveredIn, worker.thread());
         QCOMPARE(arguments, (QList<QVariant>{int(Battery::FullyCharged), scratchBattery}));
     }
 };

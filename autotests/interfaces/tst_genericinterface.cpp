@@ -134,26 +134,19 @@ private Q_SLOTS:
 
     void receiverInAnotherThread()
     {
-        QThread worker;
-        QObject receiver;
-        receiver.moveToThread(&worker);
-        worker.start();
-        auto stop = qScopeGuard([&worker] {
-            worker.quit();
-            worker.wait();
-        });
+        ReceiverThread worker;
 
         std::mutex mutex;
         QList<QThread *> threads;
         ChangeMap changes;
         QStringList condition;
-        connect(m_generic, &GenericInterface::propertyChanged, &receiver,
+        connect(m_generic, &GenericInterface::propertyChanged, worker.receiver(),
                 [&](const ChangeMap &map) {
                     std::lock_guard<std::mutex> lock(mutex);
                     threads << QThread::currentThread();
                     changes = map;
                 });
-        connect(m_generic, &GenericInterface::conditionRaised, &receiver,
+        connect(m_generic, &GenericInterface::conditionRaised, worker.receiver(),
                 [&](const QString &name, const QString &reason) {
                     std::lock_guard<std::mutex> lock(mutex);
                     threads << QThread::currentThread();
@@ -167,7 +160,7 @@ private Q_SLOTS:
             return threads.size();
         }(), 2);
         std::lock_guard<std::mutex> lock(mutex);
-        QCOMPARE(threads, (QList<QThread *>{&worker, &worker}));
+        QCOMPARE(threads, (QList<QThread *>{worker.thread(), worker.thread()}));
         QCOMPARE(changes,
                  (ChangeMap{{QStringLiteral("threaded"), GenericInterface::PropertyAdded}}));
         QCOMPARE(condition, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
