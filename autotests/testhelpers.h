@@ -22,8 +22,8 @@ inline Vorlix::Backends::Fake::FakeDevice *fakeDeviceOf(const Vorlix::Device &de
 }
 
 /// Stores @p value under @p key, or removes the key when @p value is invalid ("absent").
-inline void storeOrRemove(Vorlix::Backends::Fake::FakeDevice *device, const QString &key,
-                          const QVariant &value)
+inline void storeOrRemove(
+    Vorlix::Backends::Fake::FakeDevice *device, const QString &key, const QVariant &value)
 {
     if (value.isValid()) {
         QVERIFY(device->setProperty(key, value));
@@ -94,8 +94,8 @@ public:
     bool tryAcquire(int timeoutMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_condition.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [this] { return m_count > 0; })) {
+        if (!m_condition.wait_for(
+                lock, std::chrono::milliseconds(timeoutMs), [this] { return m_count > 0; })) {
             return false;
         }
         --m_count;

@@ -13,7 +13,8 @@
 // GenericInterface::propertyChanged reaches a slot; against one direct emission of a
 // change-map signal to a slot. Both sides build the one-entry change map they deliver.
 
-namespace {
+namespace
+{
 class Receiver : public QObject
 {
     Q_OBJECT

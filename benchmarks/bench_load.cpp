@@ -10,7 +10,8 @@
 // manager, reading and parsing the machine file, the devices and their handles). Its
 // baseline is the DOM parse of the same bytes alone.
 
-namespace {
+namespace
+{
 struct Machine
 {
     QString path;

@@ -15,7 +15,8 @@
 // property maps alone. Each side is measured in a child process of its own, so neither
 // inherits the other's heap.
 
-namespace {
+namespace
+{
 struct Reading
 {
     double residentPerDevice = 0;
@@ -28,7 +29,8 @@ qint64 heapBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-template <typename Work> Reading measureInChild(int devices, Work work)
+template<typename Work>
+Reading measureInChild(int devices, Work work)
 {
     int fds[2];
     if (pipe(fds) != 0) {

@@ -8,7 +8,8 @@
 // same five predicates in code. build: an n-term conjunction made with &=, whose cost
 // must grow linearly with n.
 
-namespace {
+namespace
+{
 using Vorlix::DeviceInterface;
 using Vorlix::Predicate;
 

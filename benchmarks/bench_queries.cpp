@@ -14,7 +14,8 @@
 // Every device keeps a handle, as an application that listed them would; queries then find
 // the records in place.
 
-namespace {
+namespace
+{
 using VorlixBench::DeviceEntry;
 
 struct Loaded
@@ -282,7 +283,8 @@ void pathQueryBaseline(benchmark::State &state)
     }
 }
 
-template <typename F> void add(const char *name, int size, F function)
+template<typename F>
+void add(const char *name, int size, F function)
 {
     benchmark::RegisterBenchmark(name, function)->Arg(size)->Unit(benchmark::kMicrosecond);
 }

@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-namespace VorlixBench {
+namespace VorlixBench
+{
 /// Takes "--NAME=VALUE" out of the arguments (before Google Benchmark sees them) and
 /// returns VALUE, or @p fallback when it is not given.
 inline int takeIntArgument(int &argc, char **argv, const char *name, int fallback)

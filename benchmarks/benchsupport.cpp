@@ -8,8 +8,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
-namespace VorlixBench {
-namespace {
+namespace VorlixBench
+{
+namespace
+{
 const QString prefix = QStringLiteral(VORLIX_FAKE_UDI_PREFIX);
 
 QString num(int value, int width = 5)
@@ -22,7 +24,8 @@ class Builder
 public:
     explicit Builder(QList<DeviceEntry> &out)
         : m_out(out)
-    { }
+    {
+    }
 
     Builder &device(const QString &udi)
     {

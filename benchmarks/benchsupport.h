@@ -12,7 +12,8 @@
 
 // Shared by the benchmark programs: generated machine files, timing and memory readings.
 
-namespace VorlixBench {
+namespace VorlixBench
+{
 /// Devices per block of the mixed machine, and how a block is made up.
 struct MixedShare
 {
@@ -58,7 +59,8 @@ QString writeMachineFile(const QString &name, const QByteArray &contents);
 void useMachine(const QString &path);
 
 /// Runs @p body in a new thread and waits for it (that thread gets its own registry).
-template <typename F> void runInFreshThread(F &&body)
+template<typename F>
+void runInFreshThread(F &&body)
 {
     std::unique_ptr<QThread> thread(QThread::create(std::forward<F>(body)));
     thread->start();

@@ -17,7 +17,8 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace
+{
 // Linear: at most this factor from N to 10·N (a fifth above proportional), or, where the
 // baseline itself grows faster on the same data (caches overflow at 100 000 devices), at
 // most a quarter above the baseline's growth.
@@ -200,8 +201,8 @@ Row singleRatioRow(const Results &r, const QString &title, const QString &name,
     Row row;
     row.name = title;
     row.goal = QStringLiteral("<= %1x").arg(limit);
-    row.measured = { std::nullopt, quotient(value(r, name, 0), value(r, baseline, 0)),
-        std::nullopt };
+    row.measured
+        = { std::nullopt, quotient(value(r, name, 0), value(r, baseline, 0)), std::nullopt };
     row.growth = { std::nullopt, std::nullopt };
     row.result = judge(row.measured, limit);
     return row;
@@ -252,8 +253,8 @@ QList<Row> buildRows(const Results &r)
     rows.append(ratioRow(r, QStringLiteral("property query"), QStringLiteral("propertyQuery"),
         QStringLiteral("propertyQueryBaseline"), 3, false));
 
-    rows.append(singleRatioRow(r, QStringLiteral("parse"), QStringLiteral("parse"),
-        QStringLiteral("parseBaseline"), 5));
+    rows.append(singleRatioRow(
+        r, QStringLiteral("parse"), QStringLiteral("parse"), QStringLiteral("parseBaseline"), 5));
 
     Row build;
     build.name = QStringLiteral("build (t(2n)/t(n))");
@@ -266,8 +267,8 @@ QList<Row> buildRows(const Results &r)
     build.result = judge(build.measured, 2.2);
     rows.append(build);
 
-    rows.append(singleRatioRow(r, QStringLiteral("relay"), QStringLiteral("relay"),
-        QStringLiteral("relayBaseline"), 4));
+    rows.append(singleRatioRow(
+        r, QStringLiteral("relay"), QStringLiteral("relay"), QStringLiteral("relayBaseline"), 4));
 
     Row path;
     path.name = QStringLiteral("path (V volumes)");

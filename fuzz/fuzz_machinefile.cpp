@@ -36,7 +36,7 @@ QList<DeviceInterface::Type> allTypes()
         types.append(DeviceInterface::Type(types_.value(i)));
     }
     // Numbers that are no type at all (within the enumeration's range of values).
-    for (int other : {11, 13, 20, 0x7fff}) {
+    for (int other : { 11, 13, 20, 0x7fff }) {
         types.append(DeviceInterface::Type(other));
     }
     return types;

@@ -121,8 +121,8 @@ void check(const QString &text)
     const Predicate other = Predicate::fromString(QStringLiteral("IS StorageVolume"));
     const Predicate both = copy & other;
     const Predicate either = copy | Predicate();
-    FUZZ_CHECK(both.toString()
-               == QLatin1Char('[') + printed + QLatin1String(" AND IS StorageVolume]"));
+    FUZZ_CHECK(
+        both.toString() == QLatin1Char('[') + printed + QLatin1String(" AND IS StorageVolume]"));
     FUZZ_CHECK(both.usedTypes() == (predicate.usedTypes() | other.usedTypes()));
     assigned &= copy;
     assigned |= other;

@@ -40,8 +40,8 @@ int main(int argc, char **argv)
         }
         const QByteArray input = file.readAll();
         std::fprintf(stderr, "%s\n", qPrintable(path));
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()),
-                               size_t(input.size()));
+        LLVMFuzzerTestOneInput(
+            reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
     }
     std::printf("%lld inputs replayed\n", static_cast<long long>(files.size()));
     return files.isEmpty() ? 1 : 0;

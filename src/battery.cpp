@@ -11,6 +11,8 @@ Battery::Battery(QObject *backendObject)
         return;
     }
     // By signature text: a backend lacking one of these simply never relays it.
+    // Signatures stay as written: the object system quotes them in its warnings.
+    // clang-format off
     connect(backendObject, SIGNAL(presentStateChanged(bool,QString)), this,
             SIGNAL(presentStateChanged(bool,QString)));
     connect(backendObject, SIGNAL(chargePercentChanged(int,QString)), this,
@@ -39,6 +41,7 @@ Battery::Battery(QObject *backendObject)
             SIGNAL(temperatureChanged(double,QString)));
     connect(backendObject, SIGNAL(remainingTimeChanged(qlonglong,QString)), this,
             SIGNAL(remainingTimeChanged(qlonglong,QString)));
+    // clang-format on
 }
 
 Battery::~Battery() = default;

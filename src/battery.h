@@ -58,12 +58,7 @@ public:
 
     // Backends may pass numbers outside the table through (the charge state travels
     // as a plain int); the fixed underlying type keeps such values well-defined.
-    enum ChargeState : int {
-        NoCharge = 0,
-        Charging = 1,
-        Discharging = 2,
-        FullyCharged = 3
-    };
+    enum ChargeState : int { NoCharge = 0, Charging = 1, Discharging = 2, FullyCharged = 3 };
     Q_ENUM(ChargeState)
 
     enum Technology : int {

@@ -83,8 +83,8 @@ bool DevicePrivate::clearInterfaces()
     }
     // Deleting an interface may run arbitrary code (its backend object's destructor);
     // take the cache first so nothing sees it half torn down.
-    const QMap<DeviceInterface::Type, QPointer<DeviceInterface>> interfaces =
-        std::exchange(m_interfaces, {});
+    const QMap<DeviceInterface::Type, QPointer<DeviceInterface>> interfaces
+        = std::exchange(m_interfaces, {});
     for (const QPointer<DeviceInterface> &iface : interfaces) {
         delete iface.data();
     }

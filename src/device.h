@@ -27,14 +27,14 @@ public:
     /// All devices of every backend, backends in load order.
     static QList<Device> allDevices();
     /// Devices offering @p type; only the children of @p parentUdi when it is not empty.
-    static QList<Device> listFromType(const DeviceInterface::Type &type,
-                                      const QString &parentUdi = QString());
+    static QList<Device> listFromType(
+        const DeviceInterface::Type &type, const QString &parentUdi = QString());
     /// Devices that @p predicate matches. An invalid predicate lists every device.
-    static QList<Device> listFromQuery(const Predicate &predicate,
-                                       const QString &parentUdi = QString());
+    static QList<Device> listFromQuery(
+        const Predicate &predicate, const QString &parentUdi = QString());
     /// Devices that the predicate text matches; empty when the text does not parse.
-    static QList<Device> listFromQuery(const QString &predicate,
-                                       const QString &parentUdi = QString());
+    static QList<Device> listFromQuery(
+        const QString &predicate, const QString &parentUdi = QString());
     /// The device whose storage access is mounted at the longest mount point holding @p path.
     static Device storageAccessFromPath(const QString &path);
 

@@ -50,28 +50,50 @@ DeviceInterface::Type DeviceInterface::stringToType(const QString &type)
 
 namespace
 {
-struct TypeDescription {
+struct TypeDescription
+{
     DeviceInterface::Type type;
-    struct {
+    struct
+    {
         const char *source;
         const char *comment; // the disambiguation the catalogs translate under
     } text;
 };
 
 const TypeDescription typeDescriptions[] = {
-    {DeviceInterface::Unknown, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Unknown", "Unknown device type")},
-    {DeviceInterface::GenericInterface, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Generic Interface", "Generic Interface device type")},
-    {DeviceInterface::Processor, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Processor", "Processor device type")},
-    {DeviceInterface::Block, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Block", "Block device type")},
-    {DeviceInterface::StorageAccess, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Storage Access", "Storage Access device type")},
-    {DeviceInterface::StorageDrive, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Storage Drive", "Storage Drive device type")},
-    {DeviceInterface::OpticalDrive, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Optical Drive", "Optical Drive device type")},
-    {DeviceInterface::StorageVolume, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Storage Volume", "Storage Volume device type")},
-    {DeviceInterface::OpticalDisc, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Optical Disc", "Optical Disc device type")},
-    {DeviceInterface::Camera, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Camera", "Camera device type")},
-    {DeviceInterface::PortableMediaPlayer, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Portable Media Player", "Portable Media Player device type")},
-    {DeviceInterface::Battery, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Battery", "Battery device type")},
-    {DeviceInterface::NetworkShare, QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Network Share", "Network Share device type")},
+    { DeviceInterface::Unknown,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Unknown", "Unknown device type") },
+    { DeviceInterface::GenericInterface,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Generic Interface", "Generic Interface device type") },
+    { DeviceInterface::Processor,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Processor", "Processor device type") },
+    { DeviceInterface::Block,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Block", "Block device type") },
+    { DeviceInterface::StorageAccess,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Storage Access", "Storage Access device type") },
+    { DeviceInterface::StorageDrive,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Storage Drive", "Storage Drive device type") },
+    { DeviceInterface::OpticalDrive,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Optical Drive", "Optical Drive device type") },
+    { DeviceInterface::StorageVolume,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Storage Volume", "Storage Volume device type") },
+    { DeviceInterface::OpticalDisc,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Optical Disc", "Optical Disc device type") },
+    { DeviceInterface::Camera,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Camera", "Camera device type") },
+    { DeviceInterface::PortableMediaPlayer,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Portable Media Player",
+            "Portable Media Player device type") },
+    { DeviceInterface::Battery,
+        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Battery", "Battery device type") },
+    { DeviceInterface::NetworkShare,
+        QT_TRANSLATE_NOOP3(
+            "Vorlix::DeviceInterface", "Network Share", "Network Share device type") },
 };
 }
 
@@ -79,8 +101,8 @@ QString DeviceInterface::typeDescription(Type type)
 {
     for (const TypeDescription &entry : typeDescriptions) {
         if (entry.type == type) {
-            return QCoreApplication::translate("Vorlix::DeviceInterface", entry.text.source,
-                                               entry.text.comment);
+            return QCoreApplication::translate(
+                "Vorlix::DeviceInterface", entry.text.source, entry.text.comment);
         }
     }
     return QString();

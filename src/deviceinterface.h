@@ -49,7 +49,8 @@ public:
     static QString typeToString(Type type);
     /// The type named exactly (case-sensitively) @p type, or -1 for no type name.
     static Type stringToType(const QString &type);
-    /// The translated description of @p type ("Storage Access"); empty for Last and non-enumerators.
+    /// The translated description of @p type ("Storage Access"); empty for Last and
+    /// non-enumerators.
     static QString typeDescription(Type type);
 
 protected:

@@ -49,8 +49,8 @@ private:
  * contract, or answer @p fallback when the backend is gone or is not one.
  */
 template<typename Iface, typename R, typename... Params, typename... Args>
-R forwardTo(const DeviceInterfacePrivate *d, R fallback, R (Iface::*op)(Params...) const,
-            Args &&...args)
+R forwardTo(
+    const DeviceInterfacePrivate *d, R fallback, R (Iface::*op)(Params...) const, Args &&...args)
 {
     const Iface *iface = d->backend<Iface>();
     return iface ? (iface->*op)(std::forward<Args>(args)...) : fallback;

@@ -35,8 +35,11 @@ DeviceManagerPrivate::DeviceManagerPrivate()
     loadBackends();
     const QList<QObject *> backends = managerBackends();
     for (QObject *backend : backends) {
+        // Signatures stay as written: the object system quotes them in its warnings.
+        // clang-format off
         connect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
         connect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
+        // clang-format on
     }
 }
 
@@ -44,8 +47,11 @@ DeviceManagerPrivate::~DeviceManagerPrivate()
 {
     const QList<QObject *> backends = managerBackends();
     for (QObject *backend : backends) {
+        // Signatures stay as written: the object system quotes them in its warnings.
+        // clang-format off
         disconnect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
         disconnect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
+        // clang-format on
     }
 
     // Records still registered are held by handles that outlive this thread, or only by

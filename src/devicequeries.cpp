@@ -67,8 +67,8 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
         QStringList candidates;
         if (valid) {
             // Only the devices of the types the predicate can concern need to be looked at.
-            const QSet<DeviceInterface::Type> types =
-                backend->supportedInterfaces().intersect(usedTypes);
+            const QSet<DeviceInterface::Type> types
+                = backend->supportedInterfaces().intersect(usedTypes);
             if (types.isEmpty()) {
                 continue;
             }

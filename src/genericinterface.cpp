@@ -14,10 +14,13 @@ GenericInterface::GenericInterface(QObject *backendObject)
     if (!backendObject) {
         return;
     }
+    // Signatures stay as written: the object system quotes them in its warnings.
+    // clang-format off
     connect(backendObject, SIGNAL(propertyChanged(QMap<QString,int>)), this,
             SIGNAL(propertyChanged(QMap<QString,int>)));
     connect(backendObject, SIGNAL(conditionRaised(QString,QString)), this,
             SIGNAL(conditionRaised(QString,QString)));
+    // clang-format on
 }
 
 GenericInterface::~GenericInterface() = default;

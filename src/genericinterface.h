@@ -21,11 +21,7 @@ class VORLIX_EXPORT GenericInterface : public DeviceInterface
     Q_DECLARE_PRIVATE(GenericInterface)
 
 public:
-    enum PropertyChange {
-        PropertyModified = 0,
-        PropertyAdded = 1,
-        PropertyRemoved = 2
-    };
+    enum PropertyChange { PropertyModified = 0, PropertyAdded = 1, PropertyRemoved = 2 };
     Q_ENUM(PropertyChange)
 
     ~GenericInterface() override;

@@ -19,12 +19,7 @@ class VORLIX_EXPORT NetworkShare : public DeviceInterface
     Q_DECLARE_PRIVATE(NetworkShare)
 
 public:
-    enum ShareType {
-        Unknown = 0,
-        Nfs = 1,
-        Cifs = 2,
-        Smb3 = 3
-    };
+    enum ShareType { Unknown = 0, Nfs = 1, Cifs = 2, Smb3 = 3 };
     Q_ENUM(ShareType)
 
     ~NetworkShare() override;

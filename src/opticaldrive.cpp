@@ -8,11 +8,14 @@ OpticalDrive::OpticalDrive(QObject *backendObject)
     : Vorlix::StorageDrive(*new OpticalDrivePrivate, backendObject)
 {
     // ejectRequested is no part of the contract: backends that lack it lose only that relay.
+    // Signatures stay as written: the object system quotes them in its warnings.
+    // clang-format off
     connect(backendObject, SIGNAL(ejectPressed(QString)), this, SIGNAL(ejectPressed(QString)));
     connect(backendObject, SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)), this,
             SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)));
     connect(backendObject, SIGNAL(ejectRequested(QString)), this,
             SIGNAL(ejectRequested(QString)));
+    // clang-format on
 }
 
 OpticalDrive::MediumTypes OpticalDrive::supportedMedia() const

@@ -8,6 +8,8 @@ StorageAccess::StorageAccess(QObject *backendObject)
     : DeviceInterface(*new StorageAccessPrivate, backendObject)
 {
     // By signature, so a backend that lacks a notification only loses that one relay.
+    // Signatures stay as written: the object system quotes them in its warnings.
+    // clang-format off
     connect(backendObject, SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)), this,
             SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)));
     connect(backendObject, SIGNAL(teardownDone(Vorlix::ErrorType,QVariant,QString)), this,
@@ -21,6 +23,7 @@ StorageAccess::StorageAccess(QObject *backendObject)
             SIGNAL(repairRequested(QString)));
     connect(backendObject, SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)), this,
             SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)));
+    // clang-format on
 }
 
 bool StorageAccess::isAccessible() const

@@ -24,11 +24,20 @@ void TestDeviceTypes::names_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("name");
     const QList<QPair<int, const char *>> rows = {
-        {0, "Unknown"},        {1, "GenericInterface"}, {2, "Processor"},
-        {3, "Block"},          {4, "StorageAccess"},    {5, "StorageDrive"},
-        {6, "OpticalDrive"},   {7, "StorageVolume"},    {8, "OpticalDisc"},
-        {9, "Camera"},         {10, "PortableMediaPlayer"}, {12, "Battery"},
-        {14, "NetworkShare"},  {65535, "Last"},
+        { 0, "Unknown" },
+        { 1, "GenericInterface" },
+        { 2, "Processor" },
+        { 3, "Block" },
+        { 4, "StorageAccess" },
+        { 5, "StorageDrive" },
+        { 6, "OpticalDrive" },
+        { 7, "StorageVolume" },
+        { 8, "OpticalDisc" },
+        { 9, "Camera" },
+        { 10, "PortableMediaPlayer" },
+        { 12, "Battery" },
+        { 14, "NetworkShare" },
+        { 65535, "Last" },
     };
     for (const auto &row : rows) {
         QTest::addRow("%s", row.second) << row.first << QString::fromLatin1(row.second);
@@ -91,7 +100,7 @@ void TestDeviceTypes::metaTypes()
     QVERIFY(errorType.isValid());
     QCOMPARE(errorType, QMetaType::fromType<Vorlix::ErrorType>());
     QVERIFY(QMetaType::fromType<DeviceInterface::Type>().name()
-            == QByteArray("Vorlix::DeviceInterface::Type"));
+        == QByteArray("Vorlix::DeviceInterface::Type"));
 
     // Both stream as 32-bit integers.
     QByteArray bytes;

@@ -101,10 +101,10 @@ void TestRegistry::deviceProperties()
         QCOMPARE(computer.icon(), QStringLiteral("system"));
         QVERIFY(!computer.parent().isValid());
         const Device volume(QStringLiteral(P "/volume"));
-        QCOMPARE(volume.emblems(), QStringList{QStringLiteral("emblem-unmounted")});
+        QCOMPARE(volume.emblems(), QStringList { QStringLiteral("emblem-unmounted") });
         QCOMPARE(Device::listFromType(DeviceInterface::Block, drive.udi()).size(), 1);
         QCOMPARE(Device::listFromType(DeviceInterface::Block, computer.udi()).first().udi(),
-                 drive.udi());
+            drive.udi());
     });
 }
 
@@ -154,7 +154,8 @@ void TestRegistry::removeAndAdd()
         QPointer<QObject> backend = backendDevice(handle);
         QVERIFY(backend);
 
-        QVERIFY(QMetaObject::invokeMethod(FakeManager::threadManager(), "unplug", Q_ARG(QString, udi)));
+        QVERIFY(
+            QMetaObject::invokeMethod(FakeManager::threadManager(), "unplug", Q_ARG(QString, udi)));
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.at(0).at(0).toString(), udi);
         QVERIFY(!handle.isValid());
@@ -162,7 +163,8 @@ void TestRegistry::removeAndAdd()
         QCOMPARE(handle.udi(), udi);
         QVERIFY(handle.product().isEmpty());
 
-        QVERIFY(QMetaObject::invokeMethod(FakeManager::threadManager(), "plug", Q_ARG(QString, udi)));
+        QVERIFY(
+            QMetaObject::invokeMethod(FakeManager::threadManager(), "plug", Q_ARG(QString, udi)));
         QCOMPARE(added.count(), 1);
         QVERIFY(handle.isValid());
         QCOMPARE(handle.product(), QStringLiteral("USB Disk"));
@@ -200,7 +202,7 @@ void TestRegistry::addedSlotSeesAttachedRecord()
         bool validInSlot = false;
         QObject context;
         QObject::connect(DeviceNotifier::instance(), &DeviceNotifier::deviceAdded, &context,
-                         [&validInSlot](const QString &added) { validInSlot = Device(added).isValid(); });
+            [&validInSlot](const QString &added) { validInSlot = Device(added).isValid(); });
         FakeManager::threadManager()->plug(udi);
         QVERIFY(validInSlot);
     });
@@ -331,8 +333,9 @@ void TestRegistry::interfaceCache()
         QVERIFY(iface->isValid());
         QCOMPARE(Device(udi).asDeviceInterface(DeviceInterface::GenericInterface), iface.data());
         QCOMPARE(qobject_cast<Vorlix::GenericInterface *>(iface.data())
-                     ->property(QStringLiteral("fsType")).toString(),
-                 QStringLiteral("ext4"));
+                     ->property(QStringLiteral("fsType"))
+                     .toString(),
+            QStringLiteral("ext4"));
     });
 }
 
@@ -341,7 +344,8 @@ void TestRegistry::interfacesEndWithTheBackend()
     runInFreshThread([] {
         const QString udi = QStringLiteral(P "/volume");
         Device handle(udi);
-        QPointer<DeviceInterface> before = handle.asDeviceInterface(DeviceInterface::GenericInterface);
+        QPointer<DeviceInterface> before
+            = handle.asDeviceInterface(DeviceInterface::GenericInterface);
         QVERIFY(before);
 
         FakeManager::threadManager()->unplug(udi);
@@ -349,7 +353,8 @@ void TestRegistry::interfacesEndWithTheBackend()
         QVERIFY(!handle.asDeviceInterface(DeviceInterface::GenericInterface));
 
         FakeManager::threadManager()->plug(udi);
-        QPointer<DeviceInterface> after = handle.asDeviceInterface(DeviceInterface::GenericInterface);
+        QPointer<DeviceInterface> after
+            = handle.asDeviceInterface(DeviceInterface::GenericInterface);
         QVERIFY(after);
         QVERIFY(after->isValid());
 

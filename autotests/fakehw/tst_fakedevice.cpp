@@ -32,9 +32,9 @@ private Q_SLOTS:
 void TestFakeDevice::contract()
 {
     FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"),
-                      {{QStringLiteral("parent"), QStringLiteral("/org/vorlix/fakehw/p")},
-                       {QStringLiteral("vendor"), QStringLiteral("ACME")},
-                       {QStringLiteral("name"), QStringLiteral("Widget")}});
+        { { QStringLiteral("parent"), QStringLiteral("/org/vorlix/fakehw/p") },
+            { QStringLiteral("vendor"), QStringLiteral("ACME") },
+            { QStringLiteral("name"), QStringLiteral("Widget") } });
     QCOMPARE(device.udi(), QStringLiteral("/org/vorlix/fakehw/d"));
     QCOMPARE(device.parentUdi(), QStringLiteral("/org/vorlix/fakehw/p"));
     QCOMPARE(device.vendor(), QStringLiteral("ACME"));
@@ -56,25 +56,25 @@ void TestFakeDevice::interfaceList_data()
     QTest::addColumn<QList<int>>("notOffered");
     using T = DeviceInterface;
     QTest::addRow("plain") << QVariant(QStringLiteral("Block,StorageVolume"))
-                           << QList<int>{T::Block, T::StorageVolume, T::GenericInterface}
-                           << QList<int>{T::StorageAccess, T::Unknown, 11};
-    QTest::addRow("blank after comma") << QVariant(QStringLiteral("Block, StorageVolume"))
-                                       << QList<int>{T::Block, T::GenericInterface}
-                                       << QList<int>{T::StorageVolume};
+                           << QList<int> { T::Block, T::StorageVolume, T::GenericInterface }
+                           << QList<int> { T::StorageAccess, T::Unknown, 11 };
+    QTest::addRow("blank after comma")
+        << QVariant(QStringLiteral("Block, StorageVolume"))
+        << QList<int> { T::Block, T::GenericInterface } << QList<int> { T::StorageVolume };
     QTest::addRow("outer white space") << QVariant(QStringLiteral("  Battery \n"))
-                                       << QList<int>{T::Battery}
-                                       << QList<int>{T::Block};
+                                       << QList<int> { T::Battery } << QList<int> { T::Block };
     QTest::addRow("case matters") << QVariant(QStringLiteral("battery"))
-                                  << QList<int>{T::GenericInterface}
-                                  << QList<int>{T::Battery};
-    QTest::addRow("named Unknown and Last") << QVariant(QStringLiteral("Unknown,Last"))
-                                            << QList<int>{T::Unknown, T::Last, T::GenericInterface}
-                                            << QList<int>{T::Block, 11, 0xfffe};
+                                  << QList<int> { T::GenericInterface }
+                                  << QList<int> { T::Battery };
+    QTest::addRow("named Unknown and Last")
+        << QVariant(QStringLiteral("Unknown,Last"))
+        << QList<int> { T::Unknown, T::Last, T::GenericInterface }
+        << QList<int> { T::Block, 11, 0xfffe };
     // The empty entry matches every number without an enumerator name.
-    QTest::addRow("absent") << QVariant() << QList<int>{T::GenericInterface, 11, 13, 99}
-                            << QList<int>{T::Unknown, T::Block, T::Last};
-    QTest::addRow("empty") << QVariant(QString()) << QList<int>{T::GenericInterface, 13}
-                           << QList<int>{T::Processor};
+    QTest::addRow("absent") << QVariant() << QList<int> { T::GenericInterface, 11, 13, 99 }
+                            << QList<int> { T::Unknown, T::Block, T::Last };
+    QTest::addRow("empty") << QVariant(QString()) << QList<int> { T::GenericInterface, 13 }
+                           << QList<int> { T::Processor };
 }
 
 void TestFakeDevice::interfaceList()
@@ -82,16 +82,18 @@ void TestFakeDevice::interfaceList()
     QFETCH(QVariant, interfaces);
     QFETCH(QList<int>, offered);
     QFETCH(QList<int>, notOffered);
-    Properties properties{{QStringLiteral("name"), QStringLiteral("x")}};
+    Properties properties { { QStringLiteral("name"), QStringLiteral("x") } };
     if (interfaces.isValid()) {
         properties.insert(QStringLiteral("interfaces"), interfaces);
     }
     FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), properties);
     for (int type : offered) {
-        QVERIFY2(device.queryDeviceInterface(DeviceInterface::Type(type)), qPrintable(QString::number(type)));
+        QVERIFY2(device.queryDeviceInterface(DeviceInterface::Type(type)),
+            qPrintable(QString::number(type)));
     }
     for (int type : notOffered) {
-        QVERIFY2(!device.queryDeviceInterface(DeviceInterface::Type(type)), qPrintable(QString::number(type)));
+        QVERIFY2(!device.queryDeviceInterface(DeviceInterface::Type(type)),
+            qPrintable(QString::number(type)));
     }
 
     // Derived once: a later change of "interfaces" is announced but offers nothing new.
@@ -107,14 +109,19 @@ void TestFakeDevice::icon_data()
     QTest::addColumn<QString>("interfaces");
     QTest::addColumn<QString>("icon");
     const QString p = QStringLiteral("/org/vorlix/fakehw/p");
-    QTest::addRow("root") << QString() << QStringLiteral("OpticalDrive,Block") << QStringLiteral("system");
+    QTest::addRow("root") << QString() << QStringLiteral("OpticalDrive,Block")
+                          << QStringLiteral("system");
     QTest::addRow("optical") << p << QStringLiteral("Block,StorageDrive,OpticalDrive")
                              << QStringLiteral("cdrom-unmount");
-    QTest::addRow("player") << p << QStringLiteral("Camera,PortableMediaPlayer") << QStringLiteral("ipod-unmount");
-    QTest::addRow("camera") << p << QStringLiteral("Processor,Camera") << QStringLiteral("camera-unmount");
+    QTest::addRow("player") << p << QStringLiteral("Camera,PortableMediaPlayer")
+                            << QStringLiteral("ipod-unmount");
+    QTest::addRow("camera") << p << QStringLiteral("Processor,Camera")
+                            << QStringLiteral("camera-unmount");
     QTest::addRow("cpu") << p << QStringLiteral("Block,Processor") << QStringLiteral("cpu");
-    QTest::addRow("drive") << p << QStringLiteral("Block,StorageDrive") << QStringLiteral("hdd-unmount");
-    QTest::addRow("block") << p << QStringLiteral("StorageVolume,Block") << QStringLiteral("blockdevice");
+    QTest::addRow("drive") << p << QStringLiteral("Block,StorageDrive")
+                           << QStringLiteral("hdd-unmount");
+    QTest::addRow("block") << p << QStringLiteral("StorageVolume,Block")
+                           << QStringLiteral("blockdevice");
     QTest::addRow("other") << p << QStringLiteral("Battery") << QStringLiteral("hwinfo");
 }
 
@@ -124,29 +131,29 @@ void TestFakeDevice::icon()
     QFETCH(QString, interfaces);
     QFETCH(QString, icon);
     FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"),
-                      {{QStringLiteral("parent"), parent}, {QStringLiteral("interfaces"), interfaces}});
+        { { QStringLiteral("parent"), parent }, { QStringLiteral("interfaces"), interfaces } });
     QCOMPARE(device.icon(), icon);
 }
 
 void TestFakeDevice::emblems()
 {
     FakeDevice plain(QStringLiteral("/org/vorlix/fakehw/a"),
-                     {{QStringLiteral("isMounted"), QStringLiteral("true")}});
+        { { QStringLiteral("isMounted"), QStringLiteral("true") } });
     QCOMPARE(plain.emblems(), QStringList());
 
     FakeDevice volume(QStringLiteral("/org/vorlix/fakehw/v"),
-                      {{QStringLiteral("interfaces"), QStringLiteral("StorageAccess")},
-                       {QStringLiteral("isMounted"), QStringLiteral("false")}});
-    QCOMPARE(volume.emblems(), QStringList{QStringLiteral("emblem-unmounted")});
+        { { QStringLiteral("interfaces"), QStringLiteral("StorageAccess") },
+            { QStringLiteral("isMounted"), QStringLiteral("false") } });
+    QCOMPARE(volume.emblems(), QStringList { QStringLiteral("emblem-unmounted") });
     volume.setProperty(QStringLiteral("isMounted"), true);
-    QCOMPARE(volume.emblems(), QStringList{QStringLiteral("emblem-mounted")});
+    QCOMPARE(volume.emblems(), QStringList { QStringLiteral("emblem-mounted") });
     volume.removeProperty(QStringLiteral("isMounted"));
-    QCOMPARE(volume.emblems(), QStringList{QStringLiteral("emblem-unmounted")});
+    QCOMPARE(volume.emblems(), QStringList { QStringLiteral("emblem-unmounted") });
 }
 
 void TestFakeDevice::changeMaps()
 {
-    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), {{QStringLiteral("a"), 1}});
+    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), { { QStringLiteral("a"), 1 } });
     QSignalSpy spy(&device, &FakeDevice::propertyChanged);
     const QString key = QStringLiteral("key");
 
@@ -155,9 +162,9 @@ void TestFakeDevice::changeMaps()
     QVERIFY(device.removeProperty(key));
     QVERIFY(!device.removeProperty(key));
     QCOMPARE(spy.count(), 3);
-    QCOMPARE(spy.at(0).at(0).value<Changes>(), (Changes{{key, 1}}));
-    QCOMPARE(spy.at(1).at(0).value<Changes>(), (Changes{{key, 0}}));
-    QCOMPARE(spy.at(2).at(0).value<Changes>(), (Changes{{key, 2}}));
+    QCOMPARE(spy.at(0).at(0).value<Changes>(), (Changes { { key, 1 } }));
+    QCOMPARE(spy.at(1).at(0).value<Changes>(), (Changes { { key, 0 } }));
+    QCOMPARE(spy.at(2).at(0).value<Changes>(), (Changes { { key, 2 } }));
 
     // Values keep the caller's type.
     device.setProperty(key, true);
@@ -166,7 +173,7 @@ void TestFakeDevice::changeMaps()
 
 void TestFakeDevice::brokenAndLock()
 {
-    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), {{QStringLiteral("a"), 1}});
+    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), { { QStringLiteral("a"), 1 } });
     QSignalSpy changes(&device, &FakeDevice::propertyChanged);
     QSignalSpy conditions(&device, &FakeDevice::conditionRaised);
 
@@ -188,7 +195,7 @@ void TestFakeDevice::brokenAndLock()
     QCOMPARE(device.property(QStringLiteral("a")), QVariant(2));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(conditions.count(), 1);
-    QCOMPARE(conditions.at(0), (QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
+    QCOMPARE(conditions.at(0), (QVariantList { QStringLiteral("x"), QStringLiteral("y") }));
 
     device.setBroken(false);
     QVERIFY(device.lock(QStringLiteral("r")));
@@ -199,7 +206,8 @@ void TestFakeDevice::brokenAndLock()
 
 void TestFakeDevice::copiesShareState()
 {
-    auto *original = new FakeDevice(QStringLiteral("/org/vorlix/fakehw/d"), {{QStringLiteral("a"), 1}});
+    auto *original
+        = new FakeDevice(QStringLiteral("/org/vorlix/fakehw/d"), { { QStringLiteral("a"), 1 } });
     FakeDevice copy(*original);
     QSignalSpy originalSpy(original, &FakeDevice::propertyChanged);
     QSignalSpy copySpy(&copy, &FakeDevice::propertyChanged);
@@ -222,7 +230,8 @@ void TestFakeDevice::copiesShareState()
 
 void TestFakeDevice::createDeviceInterface()
 {
-    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"), {{QStringLiteral("name"), QStringLiteral("x")}});
+    FakeDevice device(QStringLiteral("/org/vorlix/fakehw/d"),
+        { { QStringLiteral("name"), QStringLiteral("x") } });
     // Offered through the empty entry, but no fake class exists for these numbers.
     QVERIFY(device.queryDeviceInterface(DeviceInterface::Type(11)));
     QVERIFY(!device.createDeviceInterface(DeviceInterface::Type(11)));
@@ -253,8 +262,8 @@ void TestFakeDevice::conversions_data()
                                   << 99999999999ULL << 99999999999.0;
     QTest::addRow("int64 overflow") << text("9223372036854775808") << true << 0 << 0LL
                                     << 9223372036854775808ULL << 9223372036854775808.0;
-    QTest::addRow("uint64 overflow") << text("18446744073709551616") << true << 0 << 0LL << 0ULL
-                                     << 18446744073709551616.0;
+    QTest::addRow("uint64 overflow")
+        << text("18446744073709551616") << true << 0 << 0LL << 0ULL << 18446744073709551616.0;
     QTest::addRow("int value") << QVariant(42) << true << 42 << 42LL << 42ULL << 42.0;
     QTest::addRow("bool value") << QVariant(true) << true << 1 << 1LL << 1ULL << 1.0;
     QTest::addRow("wide value") << QVariant(qlonglong(1) << 40) << true << 0 << (1LL << 40)
@@ -280,12 +289,12 @@ void TestFakeDevice::listRule()
 {
     const QVariant text(QStringLiteral("  a ,, b  "));
     QCOMPARE(Convert::toList(text, true),
-             (QStringList{QStringLiteral("a "), QString(), QStringLiteral(" b")}));
+        (QStringList { QStringLiteral("a "), QString(), QStringLiteral(" b") }));
     QCOMPARE(Convert::toList(text, false),
-             (QStringList{QStringLiteral("  a "), QString(), QStringLiteral(" b  ")}));
-    QCOMPARE(Convert::toList(QVariant(), true), QStringList{QString()});
+        (QStringList { QStringLiteral("  a "), QString(), QStringLiteral(" b  ") }));
+    QCOMPARE(Convert::toList(QVariant(), true), QStringList { QString() });
     QCOMPARE(Convert::toDateTime(QStringLiteral("2024-02-29T13:14:15")),
-             QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)));
+        QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)));
     QVERIFY(!Convert::toDateTime(QStringLiteral("yesterday")).isValid());
     QVERIFY(!Convert::toDateTime(QVariant()).isValid());
 }

@@ -50,17 +50,18 @@ void TestFakeManager::queries_data()
     const QString drive = QStringLiteral(P "/storage_drive");
     const QString volume = QStringLiteral(P "/volume");
     QTest::addRow("all") << QString() << int(DeviceInterface::Unknown)
-                         << QStringList{computer, drive, volume};
-    QTest::addRow("blocks") << QString() << int(DeviceInterface::Block) << QStringList{drive, volume};
+                         << QStringList { computer, drive, volume };
+    QTest::addRow("blocks") << QString() << int(DeviceInterface::Block)
+                            << QStringList { drive, volume };
     QTest::addRow("generic") << QString() << int(DeviceInterface::GenericInterface)
-                             << QStringList{computer, drive, volume};
-    QTest::addRow("children") << computer << int(DeviceInterface::Unknown) << QStringList{drive};
-    QTest::addRow("grandchild not found") << computer << int(DeviceInterface::StorageVolume)
-                                          << QStringList();
-    QTest::addRow("volume under drive") << drive << int(DeviceInterface::StorageVolume)
-                                        << QStringList{volume};
-    QTest::addRow("parent case-sensitive") << QStringLiteral(P "/COMPUTER")
-                                           << int(DeviceInterface::Unknown) << QStringList();
+                             << QStringList { computer, drive, volume };
+    QTest::addRow("children") << computer << int(DeviceInterface::Unknown) << QStringList { drive };
+    QTest::addRow("grandchild not found")
+        << computer << int(DeviceInterface::StorageVolume) << QStringList();
+    QTest::addRow("volume under drive")
+        << drive << int(DeviceInterface::StorageVolume) << QStringList { volume };
+    QTest::addRow("parent case-sensitive")
+        << QStringLiteral(P "/COMPUTER") << int(DeviceInterface::Unknown) << QStringList();
 }
 
 void TestFakeManager::queries()
@@ -92,9 +93,11 @@ void TestFakeManager::createDevice()
     QScopedPointer<QObject> third(manager.createDevice(udi));
     QCOMPARE(qobject_cast<FakeDevice *>(third.data())->vendor(), QStringLiteral("ACME"));
 
-    QCOMPARE(qobject_cast<FakeDevice *>(QScopedPointer<QObject>(manager.createDevice(
-                                            QStringLiteral(P "/computer"))).data())->icon(),
-             QStringLiteral("system"));
+    QCOMPARE(
+        qobject_cast<FakeDevice *>(
+            QScopedPointer<QObject>(manager.createDevice(QStringLiteral(P "/computer"))).data())
+            ->icon(),
+        QStringLiteral("system"));
     QVERIFY(!manager.createDevice(QStringLiteral(P "/nothing")));
 }
 
@@ -117,7 +120,7 @@ void TestFakeManager::plugAndUnplug()
     const auto volumes = [&manager] {
         return manager.devicesFromQuery(QString(), DeviceInterface::StorageVolume);
     };
-    QCOMPARE(volumes(), QStringList{udi});
+    QCOMPARE(volumes(), QStringList { udi });
     QVERIFY(manager.allDevices().contains(udi));
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "unplug", Q_ARG(QString, udi)));
@@ -135,7 +138,7 @@ void TestFakeManager::plugAndUnplug()
 
     QVERIFY(QMetaObject::invokeMethod(&manager, "plug", Q_ARG(QString, udi)));
     QCOMPARE(added.count(), 1);
-    QCOMPARE(volumes(), QStringList{udi});
+    QCOMPARE(volumes(), QStringList { udi });
     QScopedPointer<QObject> back(manager.createDevice(udi));
     auto *replugged = qobject_cast<FakeDevice *>(back.data());
     QVERIFY(replugged);
@@ -155,7 +158,7 @@ void TestFakeManager::formatRules()
     const QString dup = QStringLiteral(P "/dup");
     // Sorted by UDI; empty and property-less devices, and nested ones, are not devices.
     QCOMPARE(manager.allDevices(),
-             (QStringList{QString(), QStringLiteral("/elsewhere/foreign"), dup}));
+        (QStringList { QString(), QStringLiteral("/elsewhere/foreign"), dup }));
     QScopedPointer<QObject> object(manager.createDevice(dup));
     auto *device = qobject_cast<FakeDevice *>(object.data());
     QCOMPARE(device->product(), QStringLiteral("Third"));
@@ -175,8 +178,8 @@ void TestFakeManager::textsAsGiven()
     QVERIFY(document.setContent(&file));
     FakeManager manager(nullptr, path);
     int checked = 0;
-    for (QDomElement device = document.documentElement().firstChildElement(
-             QStringLiteral("device"));
+    for (QDomElement device
+         = document.documentElement().firstChildElement(QStringLiteral("device"));
          !device.isNull(); device = device.nextSiblingElement(QStringLiteral("device"))) {
         const QString udi = device.attribute(QStringLiteral("udi"));
         QScopedPointer<QObject> object(manager.createDevice(udi));
@@ -201,9 +204,9 @@ void TestFakeManager::badInput_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("content"); // written to path unless null
-    QTest::addColumn<QString>("warning");    // "open", "parse" or none
+    QTest::addColumn<QString>("warning"); // "open", "parse" or none
     QTest::addColumn<int>("devices");
-    QTest::addColumn<bool>("readable");      // false: the file is written, then made unreadable
+    QTest::addColumn<bool>("readable"); // false: the file is written, then made unreadable
 
     const QString dir = m_dir.path();
     QTest::addRow("missing") << dir + QStringLiteral("/missing.xml") << QByteArray()
@@ -229,17 +232,17 @@ void TestFakeManager::badInput_data()
                             << QStringLiteral("parse") << 0 << true;
     QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY a0 \"boom\">\n";
     for (int i = 1; i < 12; ++i) {
-        bomb += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a")
-                    .append(QByteArray::number(i - 1)).append(';').repeated(10)
-             + "\">\n";
+        bomb += "<!ENTITY a" + QByteArray::number(i) + " \""
+            + QByteArray("&a").append(QByteArray::number(i - 1)).append(';').repeated(10) + "\">\n";
     }
-    bomb += "]>\n<m><device udi=\"" P "/bomb\"><property key=\"name\">&a11;</property></device></m>\n";
+    bomb += "]>\n<m><device udi=\"" P
+            "/bomb\"><property key=\"name\">&a11;</property></device></m>\n";
     QTest::addRow("entity bomb") << dir + QStringLiteral("/bomb.xml") << bomb
                                  << QStringLiteral("parse") << 0 << true;
     const QByteArray huge = "<m><device udi=\"" P "/big\"><property key=\"name\">"
         + QByteArray(8 * 1024 * 1024, 'x') + "</property></device></m>";
-    QTest::addRow("huge property") << dir + QStringLiteral("/huge.xml") << huge << QString() << 1
-                                   << true;
+    QTest::addRow("huge property")
+        << dir + QStringLiteral("/huge.xml") << huge << QString() << 1 << true;
     QTest::addRow("no devices") << dir + QStringLiteral("/nodevices.xml")
                                 << QByteArray("<m><device udi=\"" P "/a\"/></m>") << QString() << 0
                                 << true;
@@ -265,11 +268,14 @@ void TestFakeManager::badInput()
     }
     const QByteArray quoted = '"' + path.toUtf8() + '"';
     if (warning == QLatin1String("open")) {
-        QTest::ignoreMessage(QtWarningMsg, QByteArray(where + QByteArray("Error while opening  ") + quoted).constData());
+        QTest::ignoreMessage(QtWarningMsg,
+            QByteArray(where + QByteArray("Error while opening  ") + quoted).constData());
     } else if (warning == QLatin1String("parse")) {
-        QTest::ignoreMessage(QtWarningMsg, QByteArray(where + QByteArray("Error while creating the QDomDocument.")).constData());
+        QTest::ignoreMessage(QtWarningMsg,
+            QByteArray(where + QByteArray("Error while creating the QDomDocument.")).constData());
     } else {
-        QTest::ignoreMessage(QtDebugMsg, QByteArray(where + QByteArray("Parsing fake computer XML:  ") + quoted).constData());
+        QTest::ignoreMessage(QtDebugMsg,
+            QByteArray(where + QByteArray("Parsing fake computer XML:  ") + quoted).constData());
     }
     FakeManager manager(nullptr, path);
     QCOMPARE(manager.allDevices().size(), devices);

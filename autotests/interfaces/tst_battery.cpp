@@ -50,8 +50,8 @@ class TstBattery : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-battery.xml"));
         m_scratch.emplace(scratchBattery);
         QVERIFY(m_scratch->isValid());
@@ -83,50 +83,50 @@ private Q_SLOTS:
                                  << QVariant(true);
         QTest::addRow("type") << QByteArray("type") << QByteArray("Vorlix::Battery::BatteryType")
                               << QByteArray() << QVariant::fromValue(Battery::PrimaryBattery);
-        QTest::addRow("chargePercent") << QByteArray("chargePercent") << QByteArray("int")
-                                       << QByteArray("chargePercentChanged(int,QString)")
-                                       << QVariant(50);
+        QTest::addRow("chargePercent")
+            << QByteArray("chargePercent") << QByteArray("int")
+            << QByteArray("chargePercentChanged(int,QString)") << QVariant(50);
         QTest::addRow("capacity") << QByteArray("capacity") << QByteArray("int")
                                   << QByteArray("capacityChanged(int,QString)") << QVariant(93);
-        QTest::addRow("rechargeable") << QByteArray("rechargeable") << QByteArray("bool")
-                                      << QByteArray() << QVariant(true);
-        QTest::addRow("powerSupply") << QByteArray("powerSupply") << QByteArray("bool")
-                                     << QByteArray("powerSupplyStateChanged(bool,QString)")
-                                     << QVariant(true);
-        QTest::addRow("chargeState") << QByteArray("chargeState")
-                                     << QByteArray("Vorlix::Battery::ChargeState")
-                                     << QByteArray("chargeStateChanged(int,QString)")
-                                     << QVariant::fromValue(Battery::Discharging);
+        QTest::addRow("rechargeable")
+            << QByteArray("rechargeable") << QByteArray("bool") << QByteArray() << QVariant(true);
+        QTest::addRow("powerSupply")
+            << QByteArray("powerSupply") << QByteArray("bool")
+            << QByteArray("powerSupplyStateChanged(bool,QString)") << QVariant(true);
+        QTest::addRow("chargeState")
+            << QByteArray("chargeState") << QByteArray("Vorlix::Battery::ChargeState")
+            << QByteArray("chargeStateChanged(int,QString)")
+            << QVariant::fromValue(Battery::Discharging);
         QTest::addRow("timeToEmpty") << QByteArray("timeToEmpty") << QByteArray("qlonglong")
                                      << QByteArray("timeToEmptyChanged(qlonglong,QString)")
                                      << QVariant(qlonglong(9000000000LL));
-        QTest::addRow("timeToFull") << QByteArray("timeToFull") << QByteArray("qlonglong")
-                                    << QByteArray("timeToFullChanged(qlonglong,QString)")
-                                    << QVariant(qlonglong(0));
+        QTest::addRow("timeToFull")
+            << QByteArray("timeToFull") << QByteArray("qlonglong")
+            << QByteArray("timeToFullChanged(qlonglong,QString)") << QVariant(qlonglong(0));
         QTest::addRow("energy") << QByteArray("energy") << QByteArray("double")
                                 << QByteArray("energyChanged(double,QString)") << QVariant(35.5);
-        QTest::addRow("energyFull") << QByteArray("energyFull") << QByteArray("double")
-                                    << QByteArray("energyFullChanged(double,QString)")
-                                    << QVariant(42.25);
-        QTest::addRow("energyFullDesign") << QByteArray("energyFullDesign") << QByteArray("double")
-                                          << QByteArray("energyFullDesignChanged(double,QString)")
-                                          << QVariant(45.0);
-        QTest::addRow("energyRate") << QByteArray("energyRate") << QByteArray("double")
-                                    << QByteArray("energyRateChanged(double,QString)")
-                                    << QVariant(-11.5);
+        QTest::addRow("energyFull")
+            << QByteArray("energyFull") << QByteArray("double")
+            << QByteArray("energyFullChanged(double,QString)") << QVariant(42.25);
+        QTest::addRow("energyFullDesign")
+            << QByteArray("energyFullDesign") << QByteArray("double")
+            << QByteArray("energyFullDesignChanged(double,QString)") << QVariant(45.0);
+        QTest::addRow("energyRate")
+            << QByteArray("energyRate") << QByteArray("double")
+            << QByteArray("energyRateChanged(double,QString)") << QVariant(-11.5);
         QTest::addRow("voltage") << QByteArray("voltage") << QByteArray("double")
                                  << QByteArray("voltageChanged(double,QString)") << QVariant(12.1);
-        QTest::addRow("temperature") << QByteArray("temperature") << QByteArray("double")
-                                     << QByteArray("temperatureChanged(double,QString)")
-                                     << QVariant(31.5);
-        QTest::addRow("technology") << QByteArray("technology")
-                                    << QByteArray("Vorlix::Battery::Technology") << QByteArray()
-                                    << QVariant::fromValue(Battery::LithiumPolymer);
+        QTest::addRow("temperature")
+            << QByteArray("temperature") << QByteArray("double")
+            << QByteArray("temperatureChanged(double,QString)") << QVariant(31.5);
+        QTest::addRow("technology")
+            << QByteArray("technology") << QByteArray("Vorlix::Battery::Technology") << QByteArray()
+            << QVariant::fromValue(Battery::LithiumPolymer);
         QTest::addRow("serial") << QByteArray("serial") << QByteArray("QString") << QByteArray()
                                 << QVariant(QStringLiteral("BAT-0042"));
-        QTest::addRow("remainingTime") << QByteArray("remainingTime") << QByteArray("qlonglong")
-                                       << QByteArray("remainingTimeChanged(qlonglong,QString)")
-                                       << QVariant(qlonglong(3599));
+        QTest::addRow("remainingTime")
+            << QByteArray("remainingTime") << QByteArray("qlonglong")
+            << QByteArray("remainingTimeChanged(qlonglong,QString)") << QVariant(qlonglong(3599));
     }
 
     void properties()
@@ -204,16 +204,16 @@ private Q_SLOTS:
         QTest::addColumn<Battery::BatteryType>("expected");
 
         const std::pair<const char *, Battery::BatteryType> known[] = {
-            {"pda", Battery::PdaBattery},
-            {"ups", Battery::UpsBattery},
-            {"primary", Battery::PrimaryBattery},
-            {"mouse", Battery::MouseBattery},
-            {"keyboard", Battery::KeyboardBattery},
-            {"keyboard_mouse", Battery::KeyboardMouseBattery},
-            {"camera", Battery::CameraBattery},
-            {"gaminginput", Battery::GamingInputBattery},
-            {"bluetooth", Battery::BluetoothBattery},
-            {"tablet", Battery::TabletBattery},
+            { "pda", Battery::PdaBattery },
+            { "ups", Battery::UpsBattery },
+            { "primary", Battery::PrimaryBattery },
+            { "mouse", Battery::MouseBattery },
+            { "keyboard", Battery::KeyboardBattery },
+            { "keyboard_mouse", Battery::KeyboardMouseBattery },
+            { "camera", Battery::CameraBattery },
+            { "gaminginput", Battery::GamingInputBattery },
+            { "bluetooth", Battery::BluetoothBattery },
+            { "tablet", Battery::TabletBattery },
         };
         for (const auto &entry : known) {
             QTest::addRow("%s", entry.first)
@@ -245,14 +245,14 @@ private Q_SLOTS:
         QTest::addColumn<Battery::ChargeState>("expected");
 
         QTest::addRow("charging") << QVariant(QStringLiteral("charging")) << Battery::Charging;
-        QTest::addRow("discharging") << QVariant(QStringLiteral("discharging"))
-                                     << Battery::Discharging;
-        QTest::addRow("fullyCharged") << QVariant(QStringLiteral("fullyCharged"))
-                                      << Battery::FullyCharged;
+        QTest::addRow("discharging")
+            << QVariant(QStringLiteral("discharging")) << Battery::Discharging;
+        QTest::addRow("fullyCharged")
+            << QVariant(QStringLiteral("fullyCharged")) << Battery::FullyCharged;
         QTest::addRow("noCharge") << QVariant(QStringLiteral("noCharge")) << Battery::NoCharge;
         QTest::addRow("capitalised") << QVariant(QStringLiteral("Charging")) << Battery::NoCharge;
-        QTest::addRow("lowercase-fully") << QVariant(QStringLiteral("fullycharged"))
-                                         << Battery::NoCharge;
+        QTest::addRow("lowercase-fully")
+            << QVariant(QStringLiteral("fullycharged")) << Battery::NoCharge;
         QTest::addRow("empty") << QVariant(QString()) << Battery::NoCharge;
         QTest::addRow("absent") << QVariant() << Battery::NoCharge;
     }
@@ -285,8 +285,8 @@ private Q_SLOTS:
         QTest::addRow("integer-values") << QVariant(200) << QVariant(50) << 25;
         // Level times 100 does not fit an int; the percentage still comes out exact.
         QTest::addRow("huge-level") << text("100000") << text("2000000000") << 2000000;
-        QTest::addRow("beyond-int") << text("1") << text("2000000000")
-                                    << std::numeric_limits<int>::max();
+        QTest::addRow("beyond-int")
+            << text("1") << text("2000000000") << std::numeric_limits<int>::max();
     }
 
     void chargePercent()
@@ -310,25 +310,25 @@ private Q_SLOTS:
         const auto text = [](const char *t) { return QVariant(QLatin1String(t)); };
         QTest::addRow("technology-number") << QByteArray("technology") << "technology" << text("6")
                                            << QVariant::fromValue(Battery::NickelMetalHydride);
-        QTest::addRow("technology-name") << QByteArray("technology") << "technology"
-                                         << text("LithiumIon")
-                                         << QVariant::fromValue(Battery::UnknownTechnology);
-        QTest::addRow("present-false-any-case") << QByteArray("present") << "isPresent"
-                                                << text("FALSE") << QVariant(false);
-        QTest::addRow("present-zero") << QByteArray("present") << "isPresent" << text("0")
-                                      << QVariant(false);
-        QTest::addRow("present-other-text") << QByteArray("present") << "isPresent" << text("yes")
-                                            << QVariant(true);
-        QTest::addRow("capacity-too-big") << QByteArray("capacity") << "capacity"
-                                          << text("99999999999") << QVariant(0);
+        QTest::addRow("technology-name")
+            << QByteArray("technology") << "technology" << text("LithiumIon")
+            << QVariant::fromValue(Battery::UnknownTechnology);
+        QTest::addRow("present-false-any-case")
+            << QByteArray("present") << "isPresent" << text("FALSE") << QVariant(false);
+        QTest::addRow("present-zero")
+            << QByteArray("present") << "isPresent" << text("0") << QVariant(false);
+        QTest::addRow("present-other-text")
+            << QByteArray("present") << "isPresent" << text("yes") << QVariant(true);
+        QTest::addRow("capacity-too-big")
+            << QByteArray("capacity") << "capacity" << text("99999999999") << QVariant(0);
         QTest::addRow("time-64bit") << QByteArray("timeToFull") << "timeToFull"
                                     << text("-9000000000") << QVariant(qlonglong(-9000000000LL));
         QTest::addRow("time-not-a-number") << QByteArray("remainingTime") << "remainingTime"
                                            << text("soon") << QVariant(qlonglong(0));
-        QTest::addRow("double-exponent") << QByteArray("voltage") << "voltage" << text("1.5e1")
-                                         << QVariant(15.0);
-        QTest::addRow("double-not-a-number") << QByteArray("energyRate") << "energyRate"
-                                             << text("fast") << QVariant(0.0);
+        QTest::addRow("double-exponent")
+            << QByteArray("voltage") << "voltage" << text("1.5e1") << QVariant(15.0);
+        QTest::addRow("double-not-a-number")
+            << QByteArray("energyRate") << "energyRate" << text("fast") << QVariant(0.0);
         QTest::addRow("serial-kept-as-is") << QByteArray("serial") << "serial" << text(" a  b ")
                                            << QVariant(QStringLiteral(" a  b "));
     }
@@ -352,29 +352,29 @@ private Q_SLOTS:
 
         QTest::addRow("present") << QByteArray("presentStateChanged(bool,QString)")
                                  << QVariant(true);
-        QTest::addRow("chargePercent") << QByteArray("chargePercentChanged(int,QString)")
-                                       << QVariant(77);
+        QTest::addRow("chargePercent")
+            << QByteArray("chargePercentChanged(int,QString)") << QVariant(77);
         QTest::addRow("capacity") << QByteArray("capacityChanged(int,QString)") << QVariant(88);
-        QTest::addRow("powerSupply") << QByteArray("powerSupplyStateChanged(bool,QString)")
-                                     << QVariant(false);
+        QTest::addRow("powerSupply")
+            << QByteArray("powerSupplyStateChanged(bool,QString)") << QVariant(false);
         QTest::addRow("chargeState")
             << QByteArray("chargeStateChanged(int,QString)") << QVariant(9);
         QTest::addRow("timeToEmpty") << QByteArray("timeToEmptyChanged(qlonglong,QString)")
                                      << QVariant(qlonglong(1LL << 40));
-        QTest::addRow("timeToFull") << QByteArray("timeToFullChanged(qlonglong,QString)")
-                                    << QVariant(qlonglong(-3));
+        QTest::addRow("timeToFull")
+            << QByteArray("timeToFullChanged(qlonglong,QString)") << QVariant(qlonglong(-3));
         QTest::addRow("energy") << QByteArray("energyChanged(double,QString)") << QVariant(1.25);
-        QTest::addRow("energyFull") << QByteArray("energyFullChanged(double,QString)")
-                                    << QVariant(2.5);
-        QTest::addRow("energyFullDesign") << QByteArray("energyFullDesignChanged(double,QString)")
-                                          << QVariant(3.75);
-        QTest::addRow("energyRate") << QByteArray("energyRateChanged(double,QString)")
-                                    << QVariant(-4.0);
+        QTest::addRow("energyFull")
+            << QByteArray("energyFullChanged(double,QString)") << QVariant(2.5);
+        QTest::addRow("energyFullDesign")
+            << QByteArray("energyFullDesignChanged(double,QString)") << QVariant(3.75);
+        QTest::addRow("energyRate")
+            << QByteArray("energyRateChanged(double,QString)") << QVariant(-4.0);
         QTest::addRow("voltage") << QByteArray("voltageChanged(double,QString)") << QVariant(5.5);
-        QTest::addRow("temperature") << QByteArray("temperatureChanged(double,QString)")
-                                     << QVariant(-6.5);
-        QTest::addRow("remainingTime") << QByteArray("remainingTimeChanged(qlonglong,QString)")
-                                       << QVariant(qlonglong(7));
+        QTest::addRow("temperature")
+            << QByteArray("temperatureChanged(double,QString)") << QVariant(-6.5);
+        QTest::addRow("remainingTime")
+            << QByteArray("remainingTimeChanged(qlonglong,QString)") << QVariant(qlonglong(7));
     }
 
     void relaysEverySignal()
@@ -395,12 +395,11 @@ private Q_SLOTS:
         const QString udi = QStringLiteral("any text");
         for (int i = 0; i < 2; ++i) {
             QVERIFY(backendSignal.invoke(m_fake, Qt::DirectConnection,
-                                         QGenericArgument(value.typeName(), value.constData()),
-                                         Q_ARG(QString, udi)));
+                QGenericArgument(value.typeName(), value.constData()), Q_ARG(QString, udi)));
         }
         QCOMPARE(spy.count(), 2);
         for (const QList<QVariant> &arguments : std::as_const(spy)) {
-            QCOMPARE(arguments, (QList<QVariant>{value, udi}));
+            QCOMPARE(arguments, (QList<QVariant> { value, udi }));
         }
     }
 
@@ -408,17 +407,20 @@ private Q_SLOTS:
     {
         QSignalSpy longForm(m_battery, &Battery::chargeStateChanged);
         ShortFormReceiver receiver;
+        // Signatures stay as written: the object system quotes them in its warnings.
+        // clang-format off
         QVERIFY(connect(m_battery, SIGNAL(chargeStateChanged(int)), &receiver, SLOT(take(int))));
+        // clang-format on
 
         Q_EMIT m_fake->chargeStateChanged(2, m_scratch->udi());
-        QCOMPARE(receiver.states, QList<int>{2});
+        QCOMPARE(receiver.states, QList<int> { 2 });
         QCOMPARE(longForm.count(), 1);
-        QCOMPARE(longForm.at(0), (QList<QVariant>{2, m_scratch->udi()}));
+        QCOMPARE(longForm.at(0), (QList<QVariant> { 2, m_scratch->udi() }));
 
         // The short form is the same signal with an empty UDI.
         QSignalSpy direct(m_battery, &Battery::chargeStateChanged);
         Q_EMIT m_battery->chargeStateChanged(3);
-        QCOMPARE(direct.at(0), (QList<QVariant>{3, QString()}));
+        QCOMPARE(direct.at(0), (QList<QVariant> { 3, QString() }));
     }
 
     void setChargeState_data()
@@ -429,10 +431,10 @@ private Q_SLOTS:
 
         QTest::addRow("NoCharge") << int(Battery::NoCharge) << "noCharge" << Battery::NoCharge;
         QTest::addRow("Charging") << int(Battery::Charging) << "charging" << Battery::Charging;
-        QTest::addRow("Discharging") << int(Battery::Discharging) << "discharging"
-                                     << Battery::Discharging;
-        QTest::addRow("FullyCharged") << int(Battery::FullyCharged) << "fullyCharged"
-                                      << Battery::FullyCharged;
+        QTest::addRow("Discharging")
+            << int(Battery::Discharging) << "discharging" << Battery::Discharging;
+        QTest::addRow("FullyCharged")
+            << int(Battery::FullyCharged) << "fullyCharged" << Battery::FullyCharged;
         QTest::addRow("out-of-range") << 7 << "" << Battery::NoCharge;
     }
 
@@ -445,23 +447,22 @@ private Q_SLOTS:
         QStringList events;
         QObject context;
         connect(m_fakeDevice, &FakeDevice::propertyChanged, &context,
-                [&events](const QMap<QString, int> &changes) {
-                    events << QStringLiteral("property ") + changes.firstKey();
-                });
+            [&events](const QMap<QString, int> &changes) {
+                events << QStringLiteral("property ") + changes.firstKey();
+            });
         connect(m_battery, &Battery::chargeStateChanged, &context,
-                [&events](int newState, const QString &udi) {
-                    events << QStringLiteral("state %1 %2").arg(newState).arg(udi);
-                });
+            [&events](int newState, const QString &udi) {
+                events << QStringLiteral("state %1 %2").arg(newState).arg(udi);
+            });
 
         // By name, the way a test script drives the fake.
         QVERIFY(QMetaObject::invokeMethod(m_fake, "setChargeState",
-                                          Q_ARG(Vorlix::Battery::ChargeState,
-                                                Battery::ChargeState(state))));
+            Q_ARG(Vorlix::Battery::ChargeState, Battery::ChargeState(state))));
         QCOMPARE(m_fakeDevice->property(QStringLiteral("chargeState")), QVariant(text));
         QCOMPARE(m_battery->chargeState(), readBack);
         QCOMPARE(events,
-                 (QStringList{QStringLiteral("property chargeState"),
-                               QStringLiteral("state %1 %2").arg(state).arg(scratchBattery)}));
+            (QStringList { QStringLiteral("property chargeState"),
+                QStringLiteral("state %1 %2").arg(state).arg(scratchBattery) }));
     }
 
     void setChargeLevel_data()
@@ -485,21 +486,21 @@ private Q_SLOTS:
         QStringList events;
         QObject context;
         connect(m_fakeDevice, &FakeDevice::propertyChanged, &context,
-                [&events](const QMap<QString, int> &changes) {
-                    events << QStringLiteral("property ") + changes.firstKey();
-                });
+            [&events](const QMap<QString, int> &changes) {
+                events << QStringLiteral("property ") + changes.firstKey();
+            });
         connect(m_battery, &Battery::chargePercentChanged, &context,
-                [&events](int value, const QString &udi) {
-                    events << QStringLiteral("percent %1 %2").arg(value).arg(udi);
-                });
+            [&events](int value, const QString &udi) {
+                events << QStringLiteral("percent %1 %2").arg(value).arg(udi);
+            });
 
         QVERIFY(QMetaObject::invokeMethod(m_fake, "setChargeLevel", Q_ARG(int, level)));
         const QVariant stored = m_fakeDevice->property(QStringLiteral("currentLevel"));
         QCOMPARE(stored.metaType(), QMetaType::fromType<int>());
         QCOMPARE(stored.toInt(), level);
         QCOMPARE(events,
-                 (QStringList{QStringLiteral("property currentLevel"),
-                               QStringLiteral("percent %1 %2").arg(percent).arg(scratchBattery)}));
+            (QStringList { QStringLiteral("property currentLevel"),
+                QStringLiteral("percent %1 %2").arg(percent).arg(scratchBattery) }));
     }
 
     void settersOnBrokenDevice()
@@ -519,13 +520,13 @@ private Q_SLOTS:
 
         QCOMPARE(changes.count(), 0);
         QCOMPARE(m_battery->chargeState(), Battery::Discharging);
-        QCOMPARE(m_fakeDevice->property(QStringLiteral("currentLevel")),
-                 QVariant(QStringLiteral("40")));
+        QCOMPARE(
+            m_fakeDevice->property(QStringLiteral("currentLevel")), QVariant(QStringLiteral("40")));
         // Still announced: the requested state, and the percentage of the unchanged level.
         QCOMPARE(state.count(), 1);
-        QCOMPARE(state.at(0), (QList<QVariant>{int(Battery::Charging), scratchBattery}));
+        QCOMPARE(state.at(0), (QList<QVariant> { int(Battery::Charging), scratchBattery }));
         QCOMPARE(percent.count(), 1);
-        QCOMPARE(percent.at(0), (QList<QVariant>{40, scratchBattery}));
+        QCOMPARE(percent.at(0), (QList<QVariant> { 40, scratchBattery }));
     }
 
     void directPropertyChangesAreSilent()
@@ -546,11 +547,11 @@ private Q_SLOTS:
         QThread *deliveredIn = nullptr;
         QList<QVariant> arguments;
         connect(m_battery, &Battery::chargeStateChanged, worker.receiver(),
-                [&](int newState, const QString &udi) {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    deliveredIn = QThread::currentThread();
-                    arguments = {newState, udi};
-                });
+            [&](int newState, const QString &udi) {
+                std::lock_guard<std::mutex> lock(mutex);
+                deliveredIn = QThread::currentThread();
+                arguments = { newState, udi };
+            });
 
         m_fake->setChargeState(Battery::FullyCharged);
         QTRY_VERIFY([&] {
@@ -559,7 +560,7 @@ private Q_SLOTS:
         }());
         std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(deliveredIn, worker.thread());
-        QCOMPARE(arguments, (QList<QVariant>{int(Battery::FullyCharged), scratchBattery}));
+        QCOMPARE(arguments, (QList<QVariant> { int(Battery::FullyCharged), scratchBattery }));
     }
 };
 

@@ -39,8 +39,8 @@ class TstCameraPlayerShare : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-media.xml"));
         m_scratch.emplace(scratchUdi);
         m_fakeDevice = fakeDeviceOf(*m_scratch);
@@ -56,15 +56,16 @@ private Q_SLOTS:
         Device device(cameraUdi);
         Camera *camera = device.as<Camera>();
         QVERIFY(camera);
-        QCOMPARE(camera->supportedProtocols(), QStringList{QStringLiteral("usb")});
+        QCOMPARE(camera->supportedProtocols(), QStringList { QStringLiteral("usb") });
         // The protocol is not looked at.
-        for (const QString &protocol : {QString(), QStringLiteral("usb"), QStringLiteral("ptp")}) {
-            QCOMPARE(camera->supportedDrivers(protocol), QStringList{QStringLiteral("gphoto")});
+        for (const QString &protocol :
+            { QString(), QStringLiteral("usb"), QStringLiteral("ptp") }) {
+            QCOMPARE(camera->supportedDrivers(protocol), QStringList { QStringLiteral("gphoto") });
         }
         QCOMPARE(camera->QObject::property("supportedDrivers").toStringList(),
-                 camera->supportedDrivers());
+            camera->supportedDrivers());
         QCOMPARE(camera->QObject::property("supportedProtocols").toStringList(),
-                 camera->supportedProtocols());
+            camera->supportedProtocols());
         QVERIFY(camera->driverHandle(QStringLiteral("gphoto")).isNull());
         QVERIFY(!device.as<PortableMediaPlayer>());
     }
@@ -74,11 +75,11 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("accessMethod");
         QTest::addColumn<QStringList>("protocols");
         QTest::addRow("usb") << QVariant(QStringLiteral("usb"))
-                             << QStringList{QStringLiteral("usb")};
+                             << QStringList { QStringLiteral("usb") };
         // One entry, taken whole: no splitting, no trimming.
-        QTest::addRow("not-split") << QVariant(QStringLiteral(" usb,ptp "))
-                                   << QStringList{QStringLiteral(" usb,ptp ")};
-        QTest::addRow("absent") << QVariant() << QStringList{QString()};
+        QTest::addRow("not-split")
+            << QVariant(QStringLiteral(" usb,ptp ")) << QStringList { QStringLiteral(" usb,ptp ") };
+        QTest::addRow("absent") << QVariant() << QStringList { QString() };
     }
 
     void cameraProtocol()
@@ -108,7 +109,8 @@ private Q_SLOTS:
         QFETCH(QVariant, gphotoSupport);
         QFETCH(bool, gphoto);
         storeOrRemove(m_fakeDevice, QStringLiteral("gphotoSupport"), gphotoSupport);
-        const QStringList expected = gphoto ? QStringList{QStringLiteral("gphoto")} : QStringList();
+        const QStringList expected
+            = gphoto ? QStringList { QStringLiteral("gphoto") } : QStringList();
         QCOMPARE(m_camera->supportedDrivers(), expected);
         QCOMPARE(m_camera->supportedDrivers(QStringLiteral("usb")), expected);
     }
@@ -119,10 +121,10 @@ private Q_SLOTS:
         PortableMediaPlayer *player = device.as<PortableMediaPlayer>();
         QVERIFY(player);
         QCOMPARE(player->supportedProtocols(),
-                 (QStringList{QStringLiteral("mtp "), QStringLiteral(" ums")}));
-        QCOMPARE(player->supportedDrivers(), QStringList{QStringLiteral("usb")});
+            (QStringList { QStringLiteral("mtp "), QStringLiteral(" ums") }));
+        QCOMPARE(player->supportedDrivers(), QStringList { QStringLiteral("usb") });
         QCOMPARE(player->QObject::property("supportedDrivers").toStringList(),
-                 player->supportedDrivers());
+            player->supportedDrivers());
         QVERIFY(player->driverHandle(QStringLiteral("usb")).isNull());
         QVERIFY(player->driverHandle(QString()).isNull());
     }
@@ -134,22 +136,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("list");
 
         const auto text = [](const char *t) { return QVariant(QLatin1String(t)); };
-        QTest::addRow("one") << text("mtp") << QStringList{QStringLiteral("mtp")};
+        QTest::addRow("one") << text("mtp") << QStringList { QStringLiteral("mtp") };
         QTest::addRow("two") << text("mtp,ums")
-                             << QStringList{QStringLiteral("mtp"), QStringLiteral("ums")};
-        QTest::addRow("blanks-at-comma-kept")
-            << text("  mtp ,  ums  ")
-            << QStringList{QStringLiteral("mtp "), QStringLiteral(" ums")};
+                             << QStringList { QStringLiteral("mtp"), QStringLiteral("ums") };
+        QTest::addRow("blanks-at-comma-kept") << text(
+            "  mtp ,  ums  ") << QStringList { QStringLiteral("mtp "), QStringLiteral(" ums") };
         QTest::addRow("inner-run-becomes-one-blank")
-            << text("media\t\n transfer") << QStringList{QStringLiteral("media transfer")};
+            << text("media\t\n transfer") << QStringList { QStringLiteral("media transfer") };
         QTest::addRow("empty-part-kept")
-            << text("a,,b") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+            << text("a,,b") << QStringList { QStringLiteral("a"), QString(), QStringLiteral("b") };
         QTest::addRow("trailing-comma")
-            << text("mtp,") << QStringList{QStringLiteral("mtp"), QString()};
-        QTest::addRow("case-kept") << text("MTP") << QStringList{QStringLiteral("MTP")};
-        QTest::addRow("only-blanks") << text("   ") << QStringList{QString()};
-        QTest::addRow("empty") << text("") << QStringList{QString()};
-        QTest::addRow("absent") << QVariant() << QStringList{QString()};
+            << text("mtp,") << QStringList { QStringLiteral("mtp"), QString() };
+        QTest::addRow("case-kept") << text("MTP") << QStringList { QStringLiteral("MTP") };
+        QTest::addRow("only-blanks") << text("   ") << QStringList { QString() };
+        QTest::addRow("empty") << text("") << QStringList { QString() };
+        QTest::addRow("absent") << QVariant() << QStringList { QString() };
     }
 
     void playerLists()
@@ -211,8 +212,8 @@ private Q_SLOTS:
         // Tolerant parsing repairs what strict parsing would reject.
         QTest::addRow("blank-in-path") << QVariant(QStringLiteral("smb://server/my share"))
                                        << "smb://server/my%20share" << true;
-        QTest::addRow("lone-percent") << QVariant(QStringLiteral("nfs://server/100%"))
-                                      << "nfs://server/100%25" << true;
+        QTest::addRow("lone-percent")
+            << QVariant(QStringLiteral("nfs://server/100%")) << "nfs://server/100%25" << true;
         QTest::addRow("absent") << QVariant() << "" << false;
     }
 

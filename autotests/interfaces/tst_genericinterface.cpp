@@ -35,8 +35,8 @@ class TstGenericInterface : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-generic.xml"));
         m_device.emplace(computer);
         m_generic = m_device->as<GenericInterface>();
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(e.keyToValue("PropertyAdded"), 1);
         QCOMPARE(e.keyToValue("PropertyRemoved"), 2);
         QCOMPARE(QByteArray(QMetaType::fromType<GenericInterface::PropertyChange>().name()),
-                 QByteArray("Vorlix::GenericInterface::PropertyChange"));
+            QByteArray("Vorlix::GenericInterface::PropertyChange"));
         // So connections by signature text and queued delivery find the change map.
         QCOMPARE(QMetaType::fromName("QMap<QString,int>"), QMetaType::fromType<ChangeMap>());
     }
@@ -66,9 +66,9 @@ private Q_SLOTS:
         FakeDevice *fake = fakeDeviceOf(device);
         QCOMPARE(generic->allProperties(), fake->allProperties());
         QCOMPARE(generic->allProperties().value(QStringLiteral("currentLevel")),
-                 QVariant(QStringLiteral("42")));
-        QCOMPARE(generic->property(QStringLiteral("interfaces")),
-                 QVariant(QStringLiteral("Battery")));
+            QVariant(QStringLiteral("42")));
+        QCOMPARE(
+            generic->property(QStringLiteral("interfaces")), QVariant(QStringLiteral("Battery")));
         QVERIFY(generic->propertyExists(QStringLiteral("empty")));
         QCOMPARE(generic->property(QStringLiteral("empty")), QVariant(QString()));
         QVERIFY(!generic->propertyExists(QStringLiteral("missing")));
@@ -97,10 +97,10 @@ private Q_SLOTS:
         QVERIFY(m_fakeDevice->removeProperty(key));
         QVERIFY(!m_fakeDevice->removeProperty(key));
 
-        const QList<ChangeMap> expected{{{key, GenericInterface::PropertyAdded}},
-                                        {{key, GenericInterface::PropertyModified}},
-                                        {{key, GenericInterface::PropertyRemoved}}};
-        for (QSignalSpy *spy : {&fromDevice, &fromBackend, &fromFrontend}) {
+        const QList<ChangeMap> expected { { { key, GenericInterface::PropertyAdded } },
+            { { key, GenericInterface::PropertyModified } },
+            { { key, GenericInterface::PropertyRemoved } } };
+        for (QSignalSpy *spy : { &fromDevice, &fromBackend, &fromFrontend }) {
             QCOMPARE(spy->count(), expected.size());
             for (int i = 0; i < expected.size(); ++i) {
                 QCOMPARE(spy->at(i).at(0).value<ChangeMap>(), expected.at(i));
@@ -112,8 +112,8 @@ private Q_SLOTS:
     {
         auto *backend = m_fakeDevice->findChild<FakeGenericInterface *>();
         QSignalSpy spy(m_generic, &GenericInterface::propertyChanged);
-        const ChangeMap changes{{QStringLiteral("b"), GenericInterface::PropertyModified},
-                                {QStringLiteral("a"), GenericInterface::PropertyAdded}};
+        const ChangeMap changes { { QStringLiteral("b"), GenericInterface::PropertyModified },
+            { QStringLiteral("a"), GenericInterface::PropertyAdded } };
         Q_EMIT backend->propertyChanged(changes);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<ChangeMap>(), changes);
@@ -124,12 +124,12 @@ private Q_SLOTS:
         QSignalSpy spy(m_generic, &GenericInterface::conditionRaised);
         m_fakeDevice->setBroken(true); // conditions are raised whatever the device's state
         QVERIFY(QMetaObject::invokeMethod(m_fakeDevice, "raiseCondition",
-                                          Q_ARG(QString, QStringLiteral("overheating")),
-                                          Q_ARG(QString, QStringLiteral("fan stopped"))));
+            Q_ARG(QString, QStringLiteral("overheating")),
+            Q_ARG(QString, QStringLiteral("fan stopped"))));
         m_fakeDevice->setBroken(false);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0), (QList<QVariant>{QStringLiteral("overheating"),
-                                             QStringLiteral("fan stopped")}));
+        QCOMPARE(spy.at(0),
+            (QList<QVariant> { QStringLiteral("overheating"), QStringLiteral("fan stopped") }));
     }
 
     void receiverInAnotherThread()
@@ -141,29 +141,31 @@ private Q_SLOTS:
         ChangeMap changes;
         QStringList condition;
         connect(m_generic, &GenericInterface::propertyChanged, worker.receiver(),
-                [&](const ChangeMap &map) {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    threads << QThread::currentThread();
-                    changes = map;
-                });
+            [&](const ChangeMap &map) {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads << QThread::currentThread();
+                changes = map;
+            });
         connect(m_generic, &GenericInterface::conditionRaised, worker.receiver(),
-                [&](const QString &name, const QString &reason) {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    threads << QThread::currentThread();
-                    condition = QStringList{name, reason};
-                });
+            [&](const QString &name, const QString &reason) {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads << QThread::currentThread();
+                condition = QStringList { name, reason };
+            });
 
         QVERIFY(m_fakeDevice->setProperty(QStringLiteral("threaded"), true));
         m_fakeDevice->raiseCondition(QStringLiteral("x"), QStringLiteral("y"));
-        QTRY_COMPARE([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            return threads.size();
-        }(), 2);
+        QTRY_COMPARE(
+            [&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                return threads.size();
+            }(),
+            2);
         std::lock_guard<std::mutex> lock(mutex);
-        QCOMPARE(threads, (QList<QThread *>{worker.thread(), worker.thread()}));
+        QCOMPARE(threads, (QList<QThread *> { worker.thread(), worker.thread() }));
         QCOMPARE(changes,
-                 (ChangeMap{{QStringLiteral("threaded"), GenericInterface::PropertyAdded}}));
-        QCOMPARE(condition, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+            (ChangeMap { { QStringLiteral("threaded"), GenericInterface::PropertyAdded } }));
+        QCOMPARE(condition, (QStringList { QStringLiteral("x"), QStringLiteral("y") }));
     }
 
     void defaultsWithoutBackend()

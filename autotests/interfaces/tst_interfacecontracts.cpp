@@ -38,7 +38,8 @@ public:
     }
 };
 
-struct Family {
+struct Family
+{
     DeviceInterface::Type type;
     const char *fakeClass;
     const char *contract;
@@ -47,30 +48,28 @@ struct Family {
 };
 
 const Family families[] = {
-    {DeviceInterface::GenericInterface, "Vorlix::Backends::Fake::FakeGenericInterface",
-     "Vorlix::Ifaces::GenericInterface", VORLIX_IFACES_IID(GenericInterface, 0.1),
-     "Vorlix::GenericInterface"},
-    {DeviceInterface::Processor, "Vorlix::Backends::Fake::FakeProcessor",
-     "Vorlix::Ifaces::Processor", VORLIX_IFACES_IID(Processor, 0.1), "Vorlix::Processor"},
-    {DeviceInterface::Battery, "Vorlix::Backends::Fake::FakeBattery", "Vorlix::Ifaces::Battery",
-     VORLIX_IFACES_IID(Battery, 0.3), "Vorlix::Battery"},
-    {DeviceInterface::Camera, "Vorlix::Backends::Fake::FakeCamera", "Vorlix::Ifaces::Camera",
-     VORLIX_IFACES_IID(Camera, 0.1), "Vorlix::Camera"},
-    {DeviceInterface::PortableMediaPlayer, "Vorlix::Backends::Fake::FakePortableMediaPlayer",
-     "Vorlix::Ifaces::PortableMediaPlayer", VORLIX_IFACES_IID(PortableMediaPlayer, 0.1),
-     "Vorlix::PortableMediaPlayer"},
-    {DeviceInterface::NetworkShare, "Vorlix::Backends::Fake::FakeNetworkShare",
-     "Vorlix::Ifaces::NetworkShare", VORLIX_IFACES_IID(NetworkShare, 0.1),
-     "Vorlix::NetworkShare"},
+    { DeviceInterface::GenericInterface, "Vorlix::Backends::Fake::FakeGenericInterface",
+        "Vorlix::Ifaces::GenericInterface", VORLIX_IFACES_IID(GenericInterface, 0.1),
+        "Vorlix::GenericInterface" },
+    { DeviceInterface::Processor, "Vorlix::Backends::Fake::FakeProcessor",
+        "Vorlix::Ifaces::Processor", VORLIX_IFACES_IID(Processor, 0.1), "Vorlix::Processor" },
+    { DeviceInterface::Battery, "Vorlix::Backends::Fake::FakeBattery", "Vorlix::Ifaces::Battery",
+        VORLIX_IFACES_IID(Battery, 0.3), "Vorlix::Battery" },
+    { DeviceInterface::Camera, "Vorlix::Backends::Fake::FakeCamera", "Vorlix::Ifaces::Camera",
+        VORLIX_IFACES_IID(Camera, 0.1), "Vorlix::Camera" },
+    { DeviceInterface::PortableMediaPlayer, "Vorlix::Backends::Fake::FakePortableMediaPlayer",
+        "Vorlix::Ifaces::PortableMediaPlayer", VORLIX_IFACES_IID(PortableMediaPlayer, 0.1),
+        "Vorlix::PortableMediaPlayer" },
+    { DeviceInterface::NetworkShare, "Vorlix::Backends::Fake::FakeNetworkShare",
+        "Vorlix::Ifaces::NetworkShare", VORLIX_IFACES_IID(NetworkShare, 0.1),
+        "Vorlix::NetworkShare" },
 };
 
 std::unique_ptr<FakeDevice> deviceWithAll()
 {
-    return std::make_unique<FakeDevice>(
-        QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/everything"),
-        QMap<QString, QVariant>{
-            {QStringLiteral("interfaces"),
-             QStringLiteral("Processor,Battery,Camera,PortableMediaPlayer,NetworkShare")}});
+    return std::make_unique<FakeDevice>(QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/everything"),
+        QMap<QString, QVariant> { { QStringLiteral("interfaces"),
+            QStringLiteral("Processor,Battery,Camera,PortableMediaPlayer,NetworkShare") } });
 }
 }
 

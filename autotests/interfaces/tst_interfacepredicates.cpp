@@ -18,8 +18,8 @@ class TstInterfacePredicates : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-predicates.xml"));
         QVERIFY(Device(QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/player")).isValid());
     }
@@ -29,34 +29,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("names"); // UDIs without the prefix, in backend order
 
-        const auto row = [](const char *tag, const char *query,
-                            std::initializer_list<const char *> names) {
-            QStringList list;
-            for (const char *name : names) {
-                list << QLatin1String(name);
-            }
-            QTest::addRow("%s", tag) << QString::fromLatin1(query) << list;
-        };
-        row("camera-protocol-member", "Camera.supportedProtocols == 'usb'", {"cam_usb"});
-        row("camera-driver-member", "Camera.supportedDrivers == 'gphoto'", {"cam_usb"});
+        const auto row
+            = [](const char *tag, const char *query, std::initializer_list<const char *> names) {
+                  QStringList list;
+                  for (const char *name : names) {
+                      list << QLatin1String(name);
+                  }
+                  QTest::addRow("%s", tag) << QString::fromLatin1(query) << list;
+              };
+        row("camera-protocol-member", "Camera.supportedProtocols == 'usb'", { "cam_usb" });
+        row("camera-driver-member", "Camera.supportedDrivers == 'gphoto'", { "cam_usb" });
         row("camera-protocol-case", "Camera.supportedProtocols == 'USB'", {});
         row("player-second-protocol", "PortableMediaPlayer.supportedProtocols == 'ums'",
-            {"player"});
-        row("share-by-key", "NetworkShare.type == 'Smb3'", {"share_smb3"});
+            { "player" });
+        row("share-by-key", "NetworkShare.type == 'Smb3'", { "share_smb3" });
         row("share-fake-text-is-no-key", "NetworkShare.type == 'smb3'", {});
-        row("share-by-number", "NetworkShare.type == 1", {"share_nfs"});
-        row("battery-by-key", "Battery.chargeState == 'Charging'", {"bat_charging"});
+        row("share-by-number", "NetworkShare.type == 1", { "share_nfs" });
+        row("battery-by-key", "Battery.chargeState == 'Charging'", { "bat_charging" });
         row("battery-unknown-key", "Battery.chargeState == 'Bogus'", {});
         row("battery-and", "[IS Battery AND Battery.chargeState == 'Discharging']",
-            {"bat_discharging"});
+            { "bat_discharging" });
         row("processor-mask-two-keys", "Processor.instructionSets & 'IntelSse|IntelSse2'",
-            {"cpu_sse2"});
+            { "cpu_sse2" });
         row("processor-mask-mmx", "Processor.instructionSets & 'IntelMmx'",
-            {"cpu_mmx", "cpu_sse3"});
-        row("processor-sse41-alias", "Processor.instructionSets & 'IntelSse41'", {"cpu_sse3"});
+            { "cpu_mmx", "cpu_sse3" });
+        row("processor-sse41-alias", "Processor.instructionSets & 'IntelSse41'", { "cpu_sse3" });
         row("processor-mask-no-bit", "Processor.instructionSets & 'AltiVec'", {});
         row("processor-equals-all-bits",
-            "Processor.instructionSets == 'IntelMmx|IntelSse3|IntelSse4'", {"cpu_sse3"});
+            "Processor.instructionSets == 'IntelMmx|IntelSse3|IntelSse4'", { "cpu_sse3" });
     }
 
     void query()
@@ -77,8 +77,7 @@ private Q_SLOTS:
     {
         const Device sse2(QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/cpu_sse2"));
         const Predicate mask(DeviceInterface::Processor, QStringLiteral("instructionSets"),
-                             QVariant(int(Processor::IntelSse | Processor::IntelSse2)),
-                             Predicate::Mask);
+            QVariant(int(Processor::IntelSse | Processor::IntelSse2)), Predicate::Mask);
         QVERIFY(mask.matches(sse2));
         QVERIFY(!mask.matches(Device(QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/cpu_mmx"))));
         // A property check on an interface the device lacks is false.

@@ -34,8 +34,8 @@ class TstProcessor : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("Parsing fake computer XML")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("Parsing fake computer XML")));
         setMachine(testData("interfaces-processor.xml"));
         m_scratch.emplace(scratchCpu);
         m_processor = m_scratch->as<Processor>();
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(processor->maxSpeed(), 3200);
         QCOMPARE(processor->canChangeFrequency(), true);
         QCOMPARE(processor->instructionSets(),
-                 Processor::IntelMmx | Processor::IntelSse | Processor::IntelSse2);
+            Processor::IntelMmx | Processor::IntelSse | Processor::IntelSse2);
 
         // The same through the meta-object system, which is how predicates read them.
         QCOMPARE(processor->QObject::property("number"), QVariant(1));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         storeOrRemove(m_fakeDevice, key, text);
         QCOMPARE(key == QLatin1String("number") ? m_processor->number() : m_processor->maxSpeed(),
-                 expected);
+            expected);
     }
 
     void maxSpeedPropertyWidensWithSign()
@@ -157,7 +157,7 @@ private Q_SLOTS:
         storeOrRemove(m_fakeDevice, QStringLiteral("maxSpeed"), QStringLiteral("-1"));
         QCOMPARE(m_processor->maxSpeed(), -1);
         QCOMPARE(m_processor->QObject::property("maxSpeed"),
-                 QVariant(std::numeric_limits<qulonglong>::max()));
+            QVariant(std::numeric_limits<qulonglong>::max()));
     }
 
     void frequencyFlag_data()
@@ -193,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(m_processor->number(), 0);
         QCOMPARE(m_processor->maxSpeed(), 0);
         QCOMPARE(m_processor->canChangeFrequency(), false);
-        QCOMPARE(m_processor->instructionSets(),
-                 Processor::InstructionSets(Processor::NoExtensions));
+        QCOMPARE(
+            m_processor->instructionSets(), Processor::InstructionSets(Processor::NoExtensions));
     }
 };
 

@@ -72,7 +72,7 @@ public:
     QString label() const { return QStringLiteral("abc"); }
 
     int majorNumber = 24;
-    QStringList driverList = {QStringLiteral("a"), QStringLiteral("b")};
+    QStringList driverList = { QStringLiteral("a"), QStringLiteral("b") };
 };
 
 class TstPredicate : public QObject
@@ -234,8 +234,8 @@ void TstPredicate::compoundAssignmentWrapsOldContent()
 
     a |= Predicate(DI::Processor);
     QCOMPARE(a.type(), Predicate::Disjunction);
-    QCOMPARE(a.toString(),
-             QStringLiteral("[[[IS Block OR IS Camera] AND IS Battery] OR IS Processor]"));
+    QCOMPARE(
+        a.toString(), QStringLiteral("[[[IS Block OR IS Camera] AND IS Battery] OR IS Processor]"));
 
     // An invalid predicate becomes a valid compound with an invalid first operand.
     Predicate invalid;
@@ -250,7 +250,7 @@ void TstPredicate::compoundAssignmentWrapsOldContent()
     QCOMPARE(self.toString(), QStringLiteral("[IS Camera AND IS Camera]"));
     self |= same;
     QCOMPARE(self.toString(),
-             QStringLiteral("[[IS Camera AND IS Camera] OR [IS Camera AND IS Camera]]"));
+        QStringLiteral("[[IS Camera AND IS Camera] OR [IS Camera AND IS Camera]]"));
 }
 
 void TstPredicate::copiesAreDeep()
@@ -294,16 +294,15 @@ void TstPredicate::usedTypes_data()
     QTest::addColumn<Types>("types");
 
     const QString major = QStringLiteral("major");
-    QTest::addRow("interface") << Predicate(DI::Camera) << Types{DI::Camera};
-    QTest::addRow("property") << Predicate(DI::Block, major, 8) << Types{DI::Block};
-    QTest::addRow("unknown-type") << Predicate(DI::Unknown, major, 8) << Types{DI::Unknown};
-    QTest::addRow("invalid") << Predicate(QStringLiteral("Nope")) << Types{};
-    QTest::addRow("block-and-camera-or-block")
-        << (Predicate(DI::Block, major, 8)
-            & (Predicate(DI::Camera) | Predicate(DI::Block, QStringLiteral("minor"), 0)))
-        << Types{DI::Block, DI::Camera};
+    QTest::addRow("interface") << Predicate(DI::Camera) << Types { DI::Camera };
+    QTest::addRow("property") << Predicate(DI::Block, major, 8) << Types { DI::Block };
+    QTest::addRow("unknown-type") << Predicate(DI::Unknown, major, 8) << Types { DI::Unknown };
+    QTest::addRow("invalid") << Predicate(QStringLiteral("Nope")) << Types {};
+    QTest::addRow("block-and-camera-or-block") << (Predicate(DI::Block, major, 8)
+        & (Predicate(DI::Camera) | Predicate(DI::Block, QStringLiteral("minor"), 0)))
+                                               << Types { DI::Block, DI::Camera };
     QTest::addRow("invalid-operand-adds-nothing")
-        << (Predicate() | Predicate(DI::Battery)) << Types{DI::Battery};
+        << (Predicate() | Predicate(DI::Battery)) << Types { DI::Battery };
 }
 
 void TstPredicate::usedTypes()
@@ -409,10 +408,11 @@ void TstPredicate::propertyMatches_data()
     QTest::addRow("list-contains") << drivers << QVariant(QStringLiteral("b")) << false << true;
     QTest::addRow("list-lacks") << drivers << QVariant(QStringLiteral("c")) << false << false;
     QTest::addRow("list-equal") << drivers
-                                << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                << QVariant(
+                                       QStringList { QStringLiteral("a"), QStringLiteral("b") })
                                 << false << true;
     QTest::addRow("list-other-order")
-        << drivers << QVariant(QStringList{QStringLiteral("b"), QStringLiteral("a")}) << false
+        << drivers << QVariant(QStringList { QStringLiteral("b"), QStringLiteral("a") }) << false
         << false;
     QTest::addRow("string-equal") << label << QVariant(QStringLiteral("abc")) << false << true;
     QTest::addRow("string-part") << label << QVariant(QStringLiteral("b")) << false << false;
@@ -434,7 +434,7 @@ void TstPredicate::propertyMatches()
     const Probe probe;
     QCOMPARE(Vorlix::PredicateInternals::propertyMatches(
                  &probe, property, value, mask ? Predicate::Mask : Predicate::Equals),
-             matches);
+        matches);
 }
 
 void TstPredicate::maskOnInteger_data()
@@ -455,15 +455,15 @@ void TstPredicate::maskOnInteger()
     Probe probe;
     probe.majorNumber = major;
     const QString name = QStringLiteral("major");
-    QCOMPARE(Vorlix::PredicateInternals::propertyMatches(&probe, name, 8, Predicate::Mask),
-             matches);
+    QCOMPARE(
+        Vorlix::PredicateInternals::propertyMatches(&probe, name, 8, Predicate::Mask), matches);
     // Nothing shares a bit with 0.
     QVERIFY(!Vorlix::PredicateInternals::propertyMatches(&probe, name, 0, Predicate::Mask));
 
     // An empty list contains nothing.
     probe.driverList.clear();
-    QVERIFY(!Vorlix::PredicateInternals::propertyMatches(&probe, QStringLiteral("drivers"),
-                                                         QStringLiteral("a"), Predicate::Equals));
+    QVERIFY(!Vorlix::PredicateInternals::propertyMatches(
+        &probe, QStringLiteral("drivers"), QStringLiteral("a"), Predicate::Equals));
 }
 
 // 100 000 terms joined with &=: each step moves the old tree into the first operand, so
@@ -471,7 +471,7 @@ void TstPredicate::maskOnInteger()
 void TstPredicate::deepConjunctionChain()
 {
     const int terms = 100000;
-    const DI::Type types[] = {DI::GenericInterface, DI::Block, DI::StorageDrive};
+    const DI::Type types[] = { DI::GenericInterface, DI::Block, DI::StorageDrive };
     Predicate chain(types[0]);
     QString expected = QString(terms - 1, QLatin1Char('[')) + QStringLiteral("IS GenericInterface");
     for (int i = 1; i < terms; ++i) {
@@ -479,8 +479,8 @@ void TstPredicate::deepConjunctionChain()
         expected += QLatin1String(" AND IS ") + DI::typeToString(types[i % 3]) + QLatin1Char(']');
     }
     QVERIFY(chain.toString() == expected);
-    QCOMPARE(chain.usedTypes(),
-             (QSet<DI::Type>{DI::GenericInterface, DI::Block, DI::StorageDrive}));
+    QCOMPARE(
+        chain.usedTypes(), (QSet<DI::Type> { DI::GenericInterface, DI::Block, DI::StorageDrive }));
 
     const Device disk(udi(QStringLiteral("storage_sda")));
     const Device volume(udi(QStringLiteral("volume_sda1")));
@@ -508,7 +508,7 @@ void TstPredicate::deepDisjunctionChain()
         chain |= Predicate(DI::Battery);
     }
     chain |= Predicate(DI::StorageVolume);
-    QCOMPARE(chain.usedTypes(), (QSet<DI::Type>{DI::Battery, DI::StorageVolume}));
+    QCOMPARE(chain.usedTypes(), (QSet<DI::Type> { DI::Battery, DI::StorageVolume }));
     QVERIFY(chain.matches(Device(udi(QStringLiteral("volume_sda1")))));
     QVERIFY(chain.matches(Device(udi(QStringLiteral("battery")))));
     QVERIFY(!chain.matches(Device(udi(QStringLiteral("camera")))));
@@ -523,14 +523,14 @@ void TstPredicate::deepSecondOperandChain()
     const int terms = 100000;
     Predicate *tail = new Predicate(DI::StorageVolume);
     for (int i = 1; i < terms; ++i) {
-        tail = Vorlix::PredicateInternals::makeCompound(Predicate::Conjunction,
-                                                        new Predicate(DI::Block), tail);
+        tail = Vorlix::PredicateInternals::makeCompound(
+            Predicate::Conjunction, new Predicate(DI::Block), tail);
     }
     std::unique_ptr<Predicate> chain(tail);
     const QString expected = repeated(QStringLiteral("[IS Block AND "), terms - 1)
         + QStringLiteral("IS StorageVolume") + QString(terms - 1, QLatin1Char(']'));
     QVERIFY(chain->toString() == expected);
-    QCOMPARE(chain->usedTypes(), (QSet<DI::Type>{DI::Block, DI::StorageVolume}));
+    QCOMPARE(chain->usedTypes(), (QSet<DI::Type> { DI::Block, DI::StorageVolume }));
     QVERIFY(chain->matches(Device(udi(QStringLiteral("volume_sda1")))));
     QVERIFY(!chain->matches(Device(udi(QStringLiteral("storage_sda")))));
 
@@ -548,20 +548,21 @@ void TstPredicate::listFromQuery_data()
     const QString disk = QStringLiteral("storage_sda");
     const QString volume = QStringLiteral("volume_sda1");
     const QString camera = QStringLiteral("camera");
-    const QStringList all = {QStringLiteral("battery"), camera, QStringLiteral("computer"), disk,
-                             volume};
+    const QStringList all
+        = { QStringLiteral("battery"), camera, QStringLiteral("computer"), disk, volume };
 
-    QTest::addRow("block") << Predicate(DI::Block) << QString() << QStringList{disk, volume};
+    QTest::addRow("block") << Predicate(DI::Block) << QString() << QStringList { disk, volume };
     // Types are visited in ascending order (Block 3, Camera 9), not in predicate order.
     QTest::addRow("camera-or-block") << (Predicate(DI::Camera) | Predicate(DI::Block)) << QString()
-                                     << QStringList{disk, volume, camera};
+                                     << QStringList { disk, volume, camera };
     // The volume offers both types and is listed once, where it first came.
     QTest::addRow("volume-or-block") << (Predicate(DI::StorageVolume) | Predicate(DI::Block))
-                                     << QString() << QStringList{disk, volume};
+                                     << QString() << QStringList { disk, volume };
     QTest::addRow("block-and-volume") << (Predicate(DI::Block) & Predicate(DI::StorageVolume))
-                                      << QString() << QStringList{volume};
+                                      << QString() << QStringList { volume };
     QTest::addRow("generic-is-everything") << Predicate(DI::GenericInterface) << QString() << all;
-    QTest::addRow("block-under-disk") << Predicate(DI::Block) << udi(disk) << QStringList{volume};
+    QTest::addRow("block-under-disk")
+        << Predicate(DI::Block) << udi(disk) << QStringList { volume };
     QTest::addRow("block-under-nothing")
         << Predicate(DI::Block) << udi(QStringLiteral("nothing")) << QStringList();
     QTest::addRow("invalid-lists-everything") << Predicate() << QString() << all;
@@ -572,7 +573,7 @@ void TstPredicate::listFromQuery_data()
     QTest::addRow("invalid-operand-never-matches")
         << (Predicate() & Predicate(DI::Block)) << QString() << QStringList();
     QTest::addRow("invalid-operand-in-disjunction")
-        << (Predicate() | Predicate(DI::Block)) << QString() << QStringList{disk, volume};
+        << (Predicate() | Predicate(DI::Block)) << QString() << QStringList { disk, volume };
 }
 
 void TstPredicate::listFromQuery()
@@ -593,11 +594,12 @@ void TstPredicate::listFromQueryText_data()
     const QString disk = QStringLiteral("storage_sda");
     const QString volume = QStringLiteral("volume_sda1");
     QTest::addRow("interface-check")
-        << QStringLiteral("IS Block") << QString() << QStringList{disk, volume} << false;
-    QTest::addRow("with-parent") << QStringLiteral("IS Block") << udi(disk) << QStringList{volume}
-                                 << false;
+        << QStringLiteral("IS Block") << QString() << QStringList { disk, volume } << false;
+    QTest::addRow("with-parent") << QStringLiteral("IS Block") << udi(disk)
+                                 << QStringList { volume } << false;
     QTest::addRow("compound") << QStringLiteral("[ IS Camera OR [ IS Block AND IS StorageDrive ] ]")
-                              << QString() << QStringList{disk, QStringLiteral("camera")} << false;
+                              << QString() << QStringList { disk, QStringLiteral("camera") }
+                              << false;
     // Unlike an invalid predicate object, invalid text lists nothing.
     QTest::addRow("unknown-type") << QStringLiteral("IS NoSuchType") << QString() << QStringList()
                                   << false;

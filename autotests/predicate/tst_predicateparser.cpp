@@ -72,7 +72,7 @@ void TstPredicateParser::scanner_data()
     QTest::addColumn<QByteArrayList>("unrecognizedTokens");
 
     auto row = [](const char *name, const QByteArray &text, const QStringList &tokens,
-                  const QByteArrayList &bad = {}) {
+                   const QByteArrayList &bad = {}) {
         QTest::addRow("%s", name) << text << tokens << bad;
     };
     auto list = [](const char *tokens) {
@@ -99,20 +99,20 @@ void TstPredicateParser::scanner_data()
     row("beyond-64-bit", "9223372036854775808 -9223372036854775809", list("UNDEF UNDEF"));
     row("blanks", " \t\n  \n", {});
     row("string", "'a b' '' 'AND' '1'",
-        {QStringLiteral("STRING:a b"), QStringLiteral("STRING:"), QStringLiteral("STRING:AND"),
-         QStringLiteral("STRING:1")});
-    row("string-spans-lines", "'a\nb'", {QStringLiteral("STRING:a\nb")});
+        { QStringLiteral("STRING:a b"), QStringLiteral("STRING:"), QStringLiteral("STRING:AND"),
+            QStringLiteral("STRING:1") });
+    row("string-spans-lines", "'a\nb'", { QStringLiteral("STRING:a\nb") });
     row("escapes", R"('a\nb' 'a\qb' 'x\\y' 't\t' 'r\r')",
-        {QStringLiteral("STRING:a\nb"), QStringLiteral("STRING:ab"), QStringLiteral("STRING:x\\y"),
-         QStringLiteral("STRING:t\t"), QStringLiteral("STRING:r\r")});
+        { QStringLiteral("STRING:a\nb"), QStringLiteral("STRING:ab"), QStringLiteral("STRING:x\\y"),
+            QStringLiteral("STRING:t\t"), QStringLiteral("STRING:r\r") });
     // The backslash doesn't protect the quote; it is the last character and dropped.
     row("final-backslash", R"('ab\' x)",
-        {QStringLiteral("STRING:ab"), QStringLiteral("IDENTIFIER:x")});
-    row("unterminated-quote", "'abc", list("IDENTIFIER:abc"), {"'"});
-    row("unrecognized", "_!=-\r", {}, {"_", "!", "=", "-", "\r"});
-    row("lone-equals", "a = b", list("IDENTIFIER:a IDENTIFIER:b"), {"="});
-    row("non-ascii-outside-string", "a\xe9", list("IDENTIFIER:a"), {"\xe9"});
-    row("non-ascii-in-string", "'\xe9'", {QStringLiteral("STRING:\u00e9")});
+        { QStringLiteral("STRING:ab"), QStringLiteral("IDENTIFIER:x") });
+    row("unterminated-quote", "'abc", list("IDENTIFIER:abc"), { "'" });
+    row("unrecognized", "_!=-\r", {}, { "_", "!", "=", "-", "\r" });
+    row("lone-equals", "a = b", list("IDENTIFIER:a IDENTIFIER:b"), { "=" });
+    row("non-ascii-outside-string", "a\xe9", list("IDENTIFIER:a"), { "\xe9" });
+    row("non-ascii-in-string", "'\xe9'", { QStringLiteral("STRING:\u00e9") });
     row("nul-ends-text", QByteArray("IS\0Block", 8), list("IS"));
 }
 
@@ -135,13 +135,13 @@ void TstPredicateParser::parse_data()
     QTest::addColumn<QByteArrayList>("warnings");
 
     auto valid = [](const char *name, const char *text, const char *printed,
-                    const QVariant &value = QVariant(), const QByteArrayList &warnings = {}) {
+                     const QVariant &value = QVariant(), const QByteArrayList &warnings = {}) {
         QTest::addRow("%s", name) << QString::fromLatin1(text) << QString::fromLatin1(printed)
                                   << value << warnings;
     };
     auto invalid = [](const char *name, const char *text, const QByteArrayList &extra = {}) {
         QTest::addRow("%s", name) << QString::fromLatin1(text) << QStringLiteral("False")
-                                  << QVariant() << (QByteArrayList{syntaxError} + extra);
+                                  << QVariant() << (QByteArrayList { syntaxError } + extra);
     };
 
     valid("interface", "IS StorageVolume", "IS StorageVolume");
@@ -150,51 +150,51 @@ void TstPredicateParser::parse_data()
     valid("unknown-interface-no-warning", "IS NoSuchType", "False");
     valid("interface-name-is-case-sensitive", "IS storagevolume", "False");
     valid("string-value", "StorageVolume.usage == 'FileSystem'",
-          "StorageVolume.usage == 'FileSystem'", QStringLiteral("FileSystem"));
+        "StorageVolume.usage == 'FileSystem'", QStringLiteral("FileSystem"));
     valid("mask", "Block.major & 8", "Block.major  & 8", 8);
     valid("negative-int", "Block.major == -3", "Block.major == -3", -3);
     valid("leading-zeros", "Block.major == 007", "Block.major == 7", 7);
     valid("leading-point", "Block.major == .25", "Block.major == '0.25'", 0.25);
     valid("double", "Block.major == 2.5", "Block.major == '2.5'", 2.5);
     valid("bool-upper-case", "Block.major == TRUE", "Block.major == true", true);
-    valid("bool-false", "StorageDrive.removable == false", "StorageDrive.removable == false",
-          false);
+    valid(
+        "bool-false", "StorageDrive.removable == false", "StorageDrive.removable == false", false);
     valid("int-min", "Block.major == -2147483648", "Block.major == -2147483648",
-          std::numeric_limits<int>::min());
+        std::numeric_limits<int>::min());
     valid("beyond-int-is-longlong", "Block.size == 2147483648", "Block.size == 2147483648",
-          Q_INT64_C(2147483648));
+        Q_INT64_C(2147483648));
     valid("longlong-min", "Block.size == -9223372036854775808",
-          "Block.size == -9223372036854775808", std::numeric_limits<qlonglong>::min());
+        "Block.size == -9223372036854775808", std::numeric_limits<qlonglong>::min());
     valid("list", "Camera.supportedDrivers == {'a', 'b', 'c'}",
-          "Camera.supportedDrivers == {'a', 'b', 'c'}",
-          QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        "Camera.supportedDrivers == {'a', 'b', 'c'}",
+        QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
     valid("list-trailing-comma", "Camera.supportedDrivers == {'a',}",
-          "Camera.supportedDrivers == {'a'}", QStringList{QStringLiteral("a")});
+        "Camera.supportedDrivers == {'a'}", QStringList { QStringLiteral("a") });
     valid("list-empty", "Camera.supportedDrivers == {}", "Camera.supportedDrivers == {}",
-          QStringList());
+        QStringList());
     valid("escaped-line-feed", R"(Block.label == 'a\nb')", "Block.label == 'a\nb'",
-          QStringLiteral("a\nb"));
+        QStringLiteral("a\nb"));
     valid("unknown-escape-dropped", R"(Block.label == 'a\qb')", "Block.label == 'ab'",
-          QStringLiteral("ab"));
+        QStringLiteral("ab"));
     valid("latin1-string", "Block.label == '\xc4'", "Block.label == '\xc4'",
-          QStringLiteral("\u00c4"));
+        QStringLiteral("\u00c4"));
     valid("blanks-around-stop", "StorageVolume . usage == 'x'", "StorageVolume.usage == 'x'",
-          QStringLiteral("x"));
+        QStringLiteral("x"));
     valid("flags-text", "OpticalDrive.supportedMedia & 'Dvd|Cdr'",
-          "OpticalDrive.supportedMedia  & 'Dvd|Cdr'", QStringLiteral("Dvd|Cdr"));
+        "OpticalDrive.supportedMedia  & 'Dvd|Cdr'", QStringLiteral("Dvd|Cdr"));
     valid("conjunction", "[ IS StorageDrive AND StorageDrive.removable == true ]",
-          "[IS StorageDrive AND StorageDrive.removable == true]");
+        "[IS StorageDrive AND StorageDrive.removable == true]");
     valid("nested", "[ [ IS Camera OR IS PortableMediaPlayer ] AND Block.major == 8 ]",
-          "[[IS Camera OR IS PortableMediaPlayer] AND Block.major == 8]");
+        "[[IS Camera OR IS PortableMediaPlayer] AND Block.major == 8]");
     valid("keywords-any-case", "[is Block and [IS Camera Or iS Battery]]",
-          "[IS Block AND [IS Camera OR IS Battery]]");
+        "[IS Block AND [IS Camera OR IS Battery]]");
     valid("blanks-anywhere", "[\tIS Block\nOR\n\nIS Camera]", "[IS Block OR IS Camera]");
-    valid("unknown-interface-operand", "[ IS Block AND NoSuchType.x == 1 ]",
-          "[IS Block AND False]");
+    valid(
+        "unknown-interface-operand", "[ IS Block AND NoSuchType.x == 1 ]", "[IS Block AND False]");
     valid("trailing-unrecognized", "IS Block;", "IS Block", QVariant(),
-          {unrecognized(";", "IS Block;")});
+        { unrecognized(";", "IS Block;") });
     valid("unrecognized-skipped", "IS _Block", "IS Block", QVariant(),
-          {unrecognized("_", "IS _Block")});
+        { unrecognized("_", "IS _Block") });
 
     invalid("empty", "");
     invalid("blanks-only", "  \t\n ");
@@ -214,9 +214,9 @@ void TstPredicateParser::parse_data()
     invalid("missing-value", "Block.major ==");
     invalid("missing-interface", "IS");
     invalid("printed-false", "[IS Block AND False]");
-    invalid("lone-equals", "Block.major = 8", {unrecognized("=", "Block.major = 8")});
-    invalid("unterminated-quote", "Block.label == 'abc",
-            {unrecognized("'", "Block.label == 'abc")});
+    invalid("lone-equals", "Block.major = 8", { unrecognized("=", "Block.major = 8") });
+    invalid(
+        "unterminated-quote", "Block.label == 'abc", { unrecognized("'", "Block.label == 'abc") });
 }
 
 void TstPredicateParser::parse()
@@ -237,8 +237,8 @@ void TstPredicateParser::parse()
 
 void TstPredicateParser::fields()
 {
-    const Predicate check =
-        Predicate::fromString(QStringLiteral("StorageVolume.usage == 'FileSystem'"));
+    const Predicate check
+        = Predicate::fromString(QStringLiteral("StorageVolume.usage == 'FileSystem'"));
     QVERIFY(check.isValid());
     QCOMPARE(check.type(), Predicate::PropertyCheck);
     QCOMPARE(check.interfaceType(), DI::StorageVolume);
@@ -253,8 +253,8 @@ void TstPredicateParser::fields()
     QCOMPARE(iface.type(), Predicate::InterfaceCheck);
     QCOMPARE(iface.interfaceType(), DI::Camera);
 
-    const Predicate compound =
-        Predicate::fromString(QStringLiteral("[ IS Block AND NoSuchType.x == 1 ]"));
+    const Predicate compound
+        = Predicate::fromString(QStringLiteral("[ IS Block AND NoSuchType.x == 1 ]"));
     QVERIFY(compound.isValid());
     QCOMPARE(compound.type(), Predicate::Conjunction);
     QVERIFY(compound.firstOperand().isValid());
@@ -297,7 +297,7 @@ void TstPredicateParser::nesting()
     if (exhausted) {
         return;
     }
-    QCOMPARE(predicate.usedTypes(), (QSet<DI::Type>{DI::Block, DI::Camera}));
+    QCOMPARE(predicate.usedTypes(), (QSet<DI::Type> { DI::Block, DI::Camera }));
     QString printed = predicate.toString();
     QCOMPARE(printed.count(QLatin1Char('[')), depth);
     printed.replace(QLatin1Char('['), QLatin1String("[ "))
@@ -311,7 +311,7 @@ void TstPredicateParser::scannerOutOfMemory()
     const QByteArray text = "[ Block.major == 'x' OR IS Camera ]";
     int allocations = 0;
     QCOMPARE(Parser::parse(text, -1, &allocations).toString(),
-             QStringLiteral("[Block.major == 'x' OR IS Camera]"));
+        QStringLiteral("[Block.major == 'x' OR IS Camera]"));
     QVERIFY(allocations > 4);
 
     for (int failing = 0; failing < allocations; ++failing) {
@@ -328,16 +328,16 @@ void TstPredicateParser::scannerOutOfMemory()
 void TstPredicateParser::parsesInParallel()
 {
     const QList<QPair<QString, QString>> cases = {
-        {QStringLiteral("IS Block"), QStringLiteral("IS Block")},
-        {QStringLiteral("IS NoSuchType"), QStringLiteral("False")},
-        {QStringLiteral("Camera.supportedDrivers == {'a', 'b'}"),
-         QStringLiteral("Camera.supportedDrivers == {'a', 'b'}")},
-        {QStringLiteral("[ IS Block AND Block.major & 8 ]"),
-         QStringLiteral("[IS Block AND Block.major  & 8]")},
-        {leftNested(300), Predicate::fromString(leftNested(300)).toString()},
+        { QStringLiteral("IS Block"), QStringLiteral("IS Block") },
+        { QStringLiteral("IS NoSuchType"), QStringLiteral("False") },
+        { QStringLiteral("Camera.supportedDrivers == {'a', 'b'}"),
+            QStringLiteral("Camera.supportedDrivers == {'a', 'b'}") },
+        { QStringLiteral("[ IS Block AND Block.major & 8 ]"),
+            QStringLiteral("[IS Block AND Block.major  & 8]") },
+        { leftNested(300), Predicate::fromString(leftNested(300)).toString() },
     };
     // std::thread rather than QThread: ThreadSanitizer sees its start and join.
-    std::atomic<int> mismatches{0};
+    std::atomic<int> mismatches { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&cases, &mismatches] {

@@ -39,17 +39,16 @@ void TstPredicateText::toString_data()
                                 << QStringLiteral("StorageDrive.removable == false");
     QTest::addRow("mask") << majorMask << QStringLiteral("Block.major  & 8");
     QTest::addRow("mask-string") << Predicate(DI::OpticalDrive, QStringLiteral("supportedMedia"),
-                                              QStringLiteral("Dvd|Cdr"), Predicate::Mask)
+        QStringLiteral("Dvd|Cdr"), Predicate::Mask)
                                  << QStringLiteral("OpticalDrive.supportedMedia  & 'Dvd|Cdr'");
     QTest::addRow("list") << Predicate(DI::Camera, QStringLiteral("supportedDrivers"),
-                                       QStringList{QStringLiteral("a"), QStringLiteral("b")})
+        QStringList { QStringLiteral("a"), QStringLiteral("b") })
                           << QStringLiteral("Camera.supportedDrivers == {'a', 'b'}");
-    QTest::addRow("list-one") << Predicate(DI::Camera, QStringLiteral("supportedDrivers"),
-                                           QStringList{QStringLiteral("a")})
+    QTest::addRow("list-one") << Predicate(
+        DI::Camera, QStringLiteral("supportedDrivers"), QStringList { QStringLiteral("a") })
                               << QStringLiteral("Camera.supportedDrivers == {'a'}");
     QTest::addRow("list-empty") << Predicate(DI::Camera, QStringLiteral("supportedDrivers"),
-                                             QStringList())
-                                << QStringLiteral("Camera.supportedDrivers == {}");
+        QStringList()) << QStringLiteral("Camera.supportedDrivers == {}");
     QTest::addRow("double") << Predicate(DI::Block, major, 2.5)
                             << QStringLiteral("Block.major == '2.5'");
     QTest::addRow("negative-int") << Predicate(DI::Block, major, -3)
@@ -69,7 +68,7 @@ void TstPredicateText::toString_data()
     QTest::addRow("nothing-escaped") << Predicate(DI::Block, label, QStringLiteral("it's a\\b\n"))
                                      << QStringLiteral("Block.label == 'it's a\\b\n'");
     QTest::addRow("list-nothing-escaped")
-        << Predicate(DI::Camera, label, QStringList{QStringLiteral("'"), QStringLiteral("\\")})
+        << Predicate(DI::Camera, label, QStringList { QStringLiteral("'"), QStringLiteral("\\") })
         << QStringLiteral("Camera.label == {''', '\\'}");
     QTest::addRow("property-name-as-is")
         << Predicate(DI::Block, QStringLiteral("a b_c"), 1) << QStringLiteral("Block.a b_c == 1");
@@ -78,11 +77,10 @@ void TstPredicateText::toString_data()
     QTest::addRow("type-13-property")
         << Predicate(static_cast<DI::Type>(13), major, 1) << QStringLiteral("Unknown.major == 1");
     QTest::addRow("type-last") << Predicate(DI::Last) << QStringLiteral("IS Last");
-    QTest::addRow("conjunction") << (Predicate(DI::StorageDrive) & removable)
-                                 << QStringLiteral(
-                                        "[IS StorageDrive AND StorageDrive.removable == true]");
+    QTest::addRow("conjunction") << (Predicate(DI::StorageDrive)
+        & removable) << QStringLiteral("[IS StorageDrive AND StorageDrive.removable == true]");
     QTest::addRow("nested") << ((Predicate(DI::Camera) | Predicate(DI::PortableMediaPlayer))
-                                & majorMask)
+        & majorMask)
                             << QStringLiteral(
                                    "[[IS Camera OR IS PortableMediaPlayer] AND Block.major  & 8]");
     QTest::addRow("invalid-second-operand")
@@ -151,9 +149,8 @@ void TstPredicateText::roundTripChanges_data()
         << Predicate(DI::Block, major, Q_INT64_C(5)) << QVariant(5);
     QTest::addRow("uint-beyond-int-becomes-longlong")
         << Predicate(DI::Block, major, 3000000000u) << QVariant(Q_INT64_C(3000000000));
-    QTest::addRow("latin1-string-kept")
-        << Predicate(DI::Block, major, QStringLiteral("\u00e9t\u00e9"))
-        << QVariant(QStringLiteral("\u00e9t\u00e9"));
+    QTest::addRow("latin1-string-kept") << Predicate(DI::Block, major,
+        QStringLiteral("\u00e9t\u00e9")) << QVariant(QStringLiteral("\u00e9t\u00e9"));
 }
 
 void TstPredicateText::roundTripChanges()

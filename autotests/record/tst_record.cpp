@@ -207,7 +207,8 @@ class Tree
 public:
     explicit Tree(const QString &base)
         : m_base(base)
-    { }
+    {
+    }
     void file(const QString &path, const QByteArray &content)
     {
         const QString full = m_base + QLatin1Char('/') + path;
@@ -374,7 +375,7 @@ void TestRecord::toolWritesToStandardOutput()
     QProcess process;
     process.start(QStringLiteral(VORLIXCTL_PATH),
         { QStringLiteral("record"), QStringLiteral("--sysfs-root"), m_syntheticRoot,
-          QStringLiteral("--redact") });
+            QStringLiteral("--redact") });
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardError(), QByteArray());

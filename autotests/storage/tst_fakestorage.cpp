@@ -21,10 +21,10 @@ namespace
 const QString udi = QStringLiteral("/org/vorlix/fakehw/d");
 
 // A device offering @p iface, with @p key set to @p value unless the value is invalid.
-std::unique_ptr<FakeDevice> makeDevice(const QString &iface, const QString &key,
-                                       const QVariant &value)
+std::unique_ptr<FakeDevice> makeDevice(
+    const QString &iface, const QString &key, const QVariant &value)
 {
-    Properties properties{{QStringLiteral("interfaces"), iface}};
+    Properties properties { { QStringLiteral("interfaces"), iface } };
     if (value.isValid()) {
         properties.insert(key, value);
     }
@@ -39,53 +39,84 @@ QVariant read(QObject *object, const QString &key)
         return QStringLiteral("no interface");
     }
     if (auto *block = qobject_cast<Ifaces::Block *>(object)) {
-        if (key == QLatin1String("major")) return block->deviceMajor();
-        if (key == QLatin1String("minor")) return block->deviceMinor();
-        if (key == QLatin1String("device")) return block->device();
+        if (key == QLatin1String("major"))
+            return block->deviceMajor();
+        if (key == QLatin1String("minor"))
+            return block->deviceMinor();
+        if (key == QLatin1String("device"))
+            return block->device();
     }
     if (auto *drive = qobject_cast<Ifaces::StorageDrive *>(object)) {
-        if (key == QLatin1String("bus")) return int(drive->bus());
-        if (key == QLatin1String("driveType")) return int(drive->driveType());
-        if (key == QLatin1String("isRemovable")) return drive->isRemovable();
-        if (key == QLatin1String("isHotpluggable")) return drive->isHotpluggable();
-        if (key == QLatin1String("size")) return drive->size();
-        if (key == QLatin1String("timeDetected")) return drive->timeDetected();
-        if (key == QLatin1String("timeMediaDetected")) return drive->timeMediaDetected();
+        if (key == QLatin1String("bus"))
+            return int(drive->bus());
+        if (key == QLatin1String("driveType"))
+            return int(drive->driveType());
+        if (key == QLatin1String("isRemovable"))
+            return drive->isRemovable();
+        if (key == QLatin1String("isHotpluggable"))
+            return drive->isHotpluggable();
+        if (key == QLatin1String("size"))
+            return drive->size();
+        if (key == QLatin1String("timeDetected"))
+            return drive->timeDetected();
+        if (key == QLatin1String("timeMediaDetected"))
+            return drive->timeMediaDetected();
     }
     if (auto *optical = qobject_cast<Ifaces::OpticalDrive *>(object)) {
-        if (key == QLatin1String("supportedMedia")) return optical->supportedMedia().toInt();
-        if (key == QLatin1String("readSpeed")) return optical->readSpeed();
-        if (key == QLatin1String("writeSpeed")) return optical->writeSpeed();
-        if (key == QLatin1String("writeSpeeds")) return QVariant::fromValue(optical->writeSpeeds());
+        if (key == QLatin1String("supportedMedia"))
+            return optical->supportedMedia().toInt();
+        if (key == QLatin1String("readSpeed"))
+            return optical->readSpeed();
+        if (key == QLatin1String("writeSpeed"))
+            return optical->writeSpeed();
+        if (key == QLatin1String("writeSpeeds"))
+            return QVariant::fromValue(optical->writeSpeeds());
     }
     if (auto *disc = qobject_cast<Ifaces::OpticalDisc *>(object)) {
-        if (key == QLatin1String("availableContent")) return disc->availableContent().toInt();
-        if (key == QLatin1String("discType")) return int(disc->discType());
-        if (key == QLatin1String("isAppendable")) return disc->isAppendable();
-        if (key == QLatin1String("isBlank")) return disc->isBlank();
-        if (key == QLatin1String("isRewritable")) return disc->isRewritable();
-        if (key == QLatin1String("capacity")) return disc->capacity();
+        if (key == QLatin1String("availableContent"))
+            return disc->availableContent().toInt();
+        if (key == QLatin1String("discType"))
+            return int(disc->discType());
+        if (key == QLatin1String("isAppendable"))
+            return disc->isAppendable();
+        if (key == QLatin1String("isBlank"))
+            return disc->isBlank();
+        if (key == QLatin1String("isRewritable"))
+            return disc->isRewritable();
+        if (key == QLatin1String("capacity"))
+            return disc->capacity();
     }
     if (auto *volume = qobject_cast<Ifaces::StorageVolume *>(object)) {
-        if (key == QLatin1String("isIgnored")) return volume->isIgnored();
-        if (key == QLatin1String("usage")) return int(volume->usage());
-        if (key == QLatin1String("fsType")) return volume->fsType();
-        if (key == QLatin1String("label")) return volume->label();
-        if (key == QLatin1String("uuid")) return volume->uuid();
-        if (key == QLatin1String("size")) return volume->size();
-        if (key == QLatin1String("encryptedContainerUdi")) return volume->encryptedContainerUdi();
+        if (key == QLatin1String("isIgnored"))
+            return volume->isIgnored();
+        if (key == QLatin1String("usage"))
+            return int(volume->usage());
+        if (key == QLatin1String("fsType"))
+            return volume->fsType();
+        if (key == QLatin1String("label"))
+            return volume->label();
+        if (key == QLatin1String("uuid"))
+            return volume->uuid();
+        if (key == QLatin1String("size"))
+            return volume->size();
+        if (key == QLatin1String("encryptedContainerUdi"))
+            return volume->encryptedContainerUdi();
     }
     if (auto *access = qobject_cast<Ifaces::StorageAccess *>(object)) {
-        if (key == QLatin1String("isMounted")) return access->isAccessible();
-        if (key == QLatin1String("mountPoint")) return access->filePath();
-        if (key == QLatin1String("isIgnored")) return access->isIgnored();
-        if (key == QLatin1String("isEncrypted")) return access->isEncrypted();
+        if (key == QLatin1String("isMounted"))
+            return access->isAccessible();
+        if (key == QLatin1String("mountPoint"))
+            return access->filePath();
+        if (key == QLatin1String("isIgnored"))
+            return access->isIgnored();
+        if (key == QLatin1String("isEncrypted"))
+            return access->isEncrypted();
     }
     return QString(QStringLiteral("no operation for ") + key);
 }
 
 void addRead(const char *name, const char *iface, const char *key, const QVariant &text,
-             const QVariant &expected)
+    const QVariant &expected)
 {
     QTest::addRow("%s", name) << QString::fromLatin1(iface) << QString::fromLatin1(key) << text
                               << expected;
@@ -199,16 +230,31 @@ void TestFakeStorage::mappedTexts_data()
     addRead("usage absent", "StorageVolume", "usage", absent, 0);
 
     const std::pair<const char *, int> discTypes[] = {
-        {"cd_rom", 0},          {"cd_r", 1},          {"cd_rw", 2},           {"dvd_rom", 3},
-        {"dvd_ram", 4},         {"dvd_r", 5},         {"dvd_rw", 6},          {"dvd_plus_r", 7},
-        {"dvd_plus_rw", 8},     {"dvd_plus_r_dl", 9}, {"dvd_plus_rw_dl", 10}, {"bd_rom", 11},
-        {"bd_r", 12},           {"bd_re", 13},        {"hddvd_rom", 14},      {"hddvd_r", 15},
-        {"hddvd_rw", 16},       {"BD_RE", -1},        {"dvd_plus_rw ", -1},   {"", -1},
+        { "cd_rom", 0 },
+        { "cd_r", 1 },
+        { "cd_rw", 2 },
+        { "dvd_rom", 3 },
+        { "dvd_ram", 4 },
+        { "dvd_r", 5 },
+        { "dvd_rw", 6 },
+        { "dvd_plus_r", 7 },
+        { "dvd_plus_rw", 8 },
+        { "dvd_plus_r_dl", 9 },
+        { "dvd_plus_rw_dl", 10 },
+        { "bd_rom", 11 },
+        { "bd_r", 12 },
+        { "bd_re", 13 },
+        { "hddvd_rom", 14 },
+        { "hddvd_r", 15 },
+        { "hddvd_rw", 16 },
+        { "BD_RE", -1 },
+        { "dvd_plus_rw ", -1 },
+        { "", -1 },
     };
     for (const auto &[disc, value] : discTypes) {
-        QTest::addRow("discType '%s'", disc) << QStringLiteral("OpticalDisc")
-                                             << QStringLiteral("discType") << text(disc)
-                                             << QVariant(value);
+        QTest::addRow("discType '%s'", disc)
+            << QStringLiteral("OpticalDisc") << QStringLiteral("discType") << text(disc)
+            << QVariant(value);
     }
     addRead("discType absent", "OpticalDisc", "discType", absent, -1);
 }
@@ -217,47 +263,62 @@ void TestFakeStorage::listRules_data()
 {
     columns();
     const std::pair<const char *, int> media[] = {
-        {"cdr", 1},          {"cdrw", 2},           {"dvd", 4},     {"dvdr", 8},
-        {"dvdrw", 16},       {"dvdram", 32},        {"dvdplusr", 64}, {"dvdplusrw", 128},
-        {"dvdplusrdl", 256}, {"dvdplusrwdl", 512},  {"bd", 1024},   {"bdr", 2048},
-        {"bdre", 4096},      {"hddvd", 8192},       {"hddvdr", 16384}, {"hddvdrw", 32768},
-        {"dvdplusdl", 0},    {"DVD", 0},
+        { "cdr", 1 },
+        { "cdrw", 2 },
+        { "dvd", 4 },
+        { "dvdr", 8 },
+        { "dvdrw", 16 },
+        { "dvdram", 32 },
+        { "dvdplusr", 64 },
+        { "dvdplusrw", 128 },
+        { "dvdplusrdl", 256 },
+        { "dvdplusrwdl", 512 },
+        { "bd", 1024 },
+        { "bdr", 2048 },
+        { "bdre", 4096 },
+        { "hddvd", 8192 },
+        { "hddvdr", 16384 },
+        { "hddvdrw", 32768 },
+        { "dvdplusdl", 0 },
+        { "DVD", 0 },
     };
     for (const auto &[medium, bit] : media) {
-        QTest::addRow("supportedMedia '%s'", medium) << QStringLiteral("OpticalDrive")
-                                                     << QStringLiteral("supportedMedia")
-                                                     << text(medium) << QVariant(bit);
+        QTest::addRow("supportedMedia '%s'", medium)
+            << QStringLiteral("OpticalDrive") << QStringLiteral("supportedMedia") << text(medium)
+            << QVariant(bit);
     }
     addRead("supportedMedia list", "OpticalDrive", "supportedMedia", text("cdr,cdrw,dvd"), 7);
-    addRead("supportedMedia blank after comma", "OpticalDrive", "supportedMedia",
-            text("cdr, dvd"), 1);
+    addRead(
+        "supportedMedia blank after comma", "OpticalDrive", "supportedMedia", text("cdr, dvd"), 1);
     addRead("supportedMedia outer blanks simplified", "OpticalDrive", "supportedMedia",
-            text("  cdr,dvd \n"), 5);
-    addRead("supportedMedia empty parts", "OpticalDrive", "supportedMedia", text(",cdr,,bd,"),
-            1025);
+        text("  cdr,dvd \n"), 5);
+    addRead(
+        "supportedMedia empty parts", "OpticalDrive", "supportedMedia", text(",cdr,,bd,"), 1025);
     addRead("supportedMedia absent", "OpticalDrive", "supportedMedia", absent, 0);
 
     const auto speeds = [](QList<int> list) { return QVariant::fromValue(list); };
-    addRead("writeSpeeds list", "OpticalDrive", "writeSpeeds", text("1,2,3"), speeds({1, 2, 3}));
-    addRead("writeSpeeds empty part", "OpticalDrive", "writeSpeeds", text("1,,2"),
-            speeds({1, 0, 2}));
-    addRead("writeSpeeds simplified", "OpticalDrive", "writeSpeeds", text(" 4,8 "), speeds({4, 8}));
+    addRead("writeSpeeds list", "OpticalDrive", "writeSpeeds", text("1,2,3"), speeds({ 1, 2, 3 }));
+    addRead(
+        "writeSpeeds empty part", "OpticalDrive", "writeSpeeds", text("1,,2"), speeds({ 1, 0, 2 }));
+    addRead(
+        "writeSpeeds simplified", "OpticalDrive", "writeSpeeds", text(" 4,8 "), speeds({ 4, 8 }));
     // A number part converts with blanks around it; only table look-ups are that strict.
-    addRead("writeSpeeds inner blank", "OpticalDrive", "writeSpeeds", text("4, 8"), speeds({4, 8}));
+    addRead(
+        "writeSpeeds inner blank", "OpticalDrive", "writeSpeeds", text("4, 8"), speeds({ 4, 8 }));
     addRead("writeSpeeds out of range", "OpticalDrive", "writeSpeeds", text("2147483648,7"),
-            speeds({0, 7}));
-    addRead("writeSpeeds word", "OpticalDrive", "writeSpeeds", text("fast"), speeds({0}));
-    addRead("writeSpeeds absent", "OpticalDrive", "writeSpeeds", absent, speeds({0}));
+        speeds({ 0, 7 }));
+    addRead("writeSpeeds word", "OpticalDrive", "writeSpeeds", text("fast"), speeds({ 0 }));
+    addRead("writeSpeeds absent", "OpticalDrive", "writeSpeeds", absent, speeds({ 0 }));
 
     addRead("availableContent list", "OpticalDisc", "availableContent", text("audio,data"), 3);
     addRead("availableContent every text", "OpticalDisc", "availableContent",
-            text("audio,data,vcd,svcd,videodvd"), 31);
+        text("audio,data,vcd,svcd,videodvd"), 31);
     addRead("availableContent blank after comma", "OpticalDisc", "availableContent",
-            text("audio, data"), 1);
+        text("audio, data"), 1);
     addRead("availableContent outer blank kept", "OpticalDisc", "availableContent",
-            text(" audio,data"), 2);
+        text(" audio,data"), 2);
     addRead("availableContent enumerator name", "OpticalDisc", "availableContent",
-            text("VideoBluRay,Audio"), 0);
+        text("VideoBluRay,Audio"), 0);
     addRead("availableContent absent", "OpticalDisc", "availableContent", absent, 0);
 }
 
@@ -281,14 +342,13 @@ void TestFakeStorage::conversions_data()
     addRead("removable word", "StorageDrive", "isRemovable", text("no"), true);
     addRead("hotpluggable stored bool", "StorageDrive", "isHotpluggable", true, true);
     addRead("drive size above 32 bits", "StorageDrive", "size", text("8000000000000"),
-            qulonglong(8000000000000));
+        qulonglong(8000000000000));
     addRead("drive size negative", "StorageDrive", "size", text("-1"), qulonglong(0));
     addRead("timeDetected", "StorageDrive", "timeDetected", text("2024-03-01T10:20:30"),
-            QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
-    addRead("timeMediaDetected", "StorageDrive", "timeMediaDetected",
-            text("2024-03-02T08:00:00Z"), QDateTime(QDate(2024, 3, 2), QTime(8, 0), Qt::UTC));
-    addRead("timeDetected not ISO", "StorageDrive", "timeDetected", text("yesterday"),
-            QDateTime());
+        QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
+    addRead("timeMediaDetected", "StorageDrive", "timeMediaDetected", text("2024-03-02T08:00:00Z"),
+        QDateTime(QDate(2024, 3, 2), QTime(8, 0), Qt::UTC));
+    addRead("timeDetected not ISO", "StorageDrive", "timeDetected", text("yesterday"), QDateTime());
     addRead("timeDetected absent", "StorageDrive", "timeDetected", absent, QDateTime());
 
     addRead("volume ignored", "StorageVolume", "isIgnored", text("true"), true);
@@ -298,7 +358,7 @@ void TestFakeStorage::conversions_data()
     addRead("uuid unchanged", "StorageVolume", "uuid", text("AB12-CD34"), text("AB12-CD34"));
     addRead("volume size", "StorageVolume", "size", text("4294967296"), qulonglong(4294967296));
     addRead("encryptedContainerUdi never read", "StorageVolume", "encryptedContainerUdi",
-            text("/org/vorlix/fakehw/luks"), QString());
+        text("/org/vorlix/fakehw/luks"), QString());
 
     addRead("readSpeed", "OpticalDrive", "readSpeed", text("5540"), 5540);
     addRead("writeSpeed absent", "OpticalDrive", "writeSpeed", absent, 0);
@@ -325,37 +385,38 @@ void TestFakeStorage::casts_data()
     QTest::addColumn<QStringList>("answers"); // contract names, "self" for the class name
     QTest::addColumn<QStringList>("refuses");
     QTest::addRow("block") << QStringLiteral("Block")
-                           << QStringList{QStringLiteral("self"), QStringLiteral("Block"),
-                                          QStringLiteral("DeviceInterface")}
-                           << QStringList{QStringLiteral("StorageDrive"),
-                                          QStringLiteral("StorageVolume")};
+                           << QStringList { QStringLiteral("self"), QStringLiteral("Block"),
+                                  QStringLiteral("DeviceInterface") }
+                           << QStringList { QStringLiteral("StorageDrive"),
+                                  QStringLiteral("StorageVolume") };
     QTest::addRow("storage drive")
         << QStringLiteral("StorageDrive")
-        << QStringList{QStringLiteral("self"), QStringLiteral("StorageDrive"),
-                       QStringLiteral("Block"), QStringLiteral("DeviceInterface")}
-        << QStringList{QStringLiteral("OpticalDrive"), QStringLiteral("StorageVolume")};
+        << QStringList { QStringLiteral("self"), QStringLiteral("StorageDrive"),
+               QStringLiteral("Block"), QStringLiteral("DeviceInterface") }
+        << QStringList { QStringLiteral("OpticalDrive"), QStringLiteral("StorageVolume") };
     QTest::addRow("optical drive")
         << QStringLiteral("OpticalDrive")
-        << QStringList{QStringLiteral("self"), QStringLiteral("OpticalDrive"),
-                       QStringLiteral("StorageDrive"), QStringLiteral("Block"),
-                       QStringLiteral("DeviceInterface")}
-        << QStringList{QStringLiteral("StorageVolume"), QStringLiteral("StorageAccess")};
+        << QStringList { QStringLiteral("self"), QStringLiteral("OpticalDrive"),
+               QStringLiteral("StorageDrive"), QStringLiteral("Block"),
+               QStringLiteral("DeviceInterface") }
+        << QStringList { QStringLiteral("StorageVolume"), QStringLiteral("StorageAccess") };
     QTest::addRow("storage volume")
         << QStringLiteral("StorageVolume")
-        << QStringList{QStringLiteral("self"), QStringLiteral("StorageVolume"),
-                       QStringLiteral("Block"), QStringLiteral("DeviceInterface")}
-        << QStringList{QStringLiteral("OpticalDisc"), QStringLiteral("StorageDrive")};
-    QTest::addRow("optical disc")
-        << QStringLiteral("OpticalDisc")
-        << QStringList{QStringLiteral("self"), QStringLiteral("OpticalDisc"),
-                       QStringLiteral("StorageVolume"), QStringLiteral("Block"),
-                       QStringLiteral("DeviceInterface")}
-        << QStringList{QStringLiteral("OpticalDrive"), QStringLiteral("StorageAccess")};
+        << QStringList { QStringLiteral("self"), QStringLiteral("StorageVolume"),
+               QStringLiteral("Block"), QStringLiteral("DeviceInterface") }
+        << QStringList { QStringLiteral("OpticalDisc"), QStringLiteral("StorageDrive") };
+    QTest::addRow("optical disc") << QStringLiteral("OpticalDisc")
+                                  << QStringList { QStringLiteral("self"),
+                                         QStringLiteral("OpticalDisc"),
+                                         QStringLiteral("StorageVolume"), QStringLiteral("Block"),
+                                         QStringLiteral("DeviceInterface") }
+                                  << QStringList { QStringLiteral("OpticalDrive"),
+                                         QStringLiteral("StorageAccess") };
     QTest::addRow("storage access")
         << QStringLiteral("StorageAccess")
-        << QStringList{QStringLiteral("self"), QStringLiteral("StorageAccess"),
-                       QStringLiteral("DeviceInterface")}
-        << QStringList{QStringLiteral("Block"), QStringLiteral("StorageVolume")};
+        << QStringList { QStringLiteral("self"), QStringLiteral("StorageAccess"),
+               QStringLiteral("DeviceInterface") }
+        << QStringList { QStringLiteral("Block"), QStringLiteral("StorageVolume") };
 }
 
 // Every contract the object answers must be served by the one sub-object of that class,
@@ -371,14 +432,14 @@ void TestFakeStorage::casts()
     QVERIFY(object);
 
     // The sub-objects as the language finds them, to hold the casts by name against.
-    const QHash<QString, void *> subObjects{
-        {QStringLiteral("Block"), dynamic_cast<Ifaces::Block *>(object)},
-        {QStringLiteral("StorageDrive"), dynamic_cast<Ifaces::StorageDrive *>(object)},
-        {QStringLiteral("OpticalDrive"), dynamic_cast<Ifaces::OpticalDrive *>(object)},
-        {QStringLiteral("StorageVolume"), dynamic_cast<Ifaces::StorageVolume *>(object)},
-        {QStringLiteral("OpticalDisc"), dynamic_cast<Ifaces::OpticalDisc *>(object)},
-        {QStringLiteral("StorageAccess"), dynamic_cast<Ifaces::StorageAccess *>(object)},
-        {QStringLiteral("DeviceInterface"), dynamic_cast<Ifaces::DeviceInterface *>(object)},
+    const QHash<QString, void *> subObjects {
+        { QStringLiteral("Block"), dynamic_cast<Ifaces::Block *>(object) },
+        { QStringLiteral("StorageDrive"), dynamic_cast<Ifaces::StorageDrive *>(object) },
+        { QStringLiteral("OpticalDrive"), dynamic_cast<Ifaces::OpticalDrive *>(object) },
+        { QStringLiteral("StorageVolume"), dynamic_cast<Ifaces::StorageVolume *>(object) },
+        { QStringLiteral("OpticalDisc"), dynamic_cast<Ifaces::OpticalDisc *>(object) },
+        { QStringLiteral("StorageAccess"), dynamic_cast<Ifaces::StorageAccess *>(object) },
+        { QStringLiteral("DeviceInterface"), dynamic_cast<Ifaces::DeviceInterface *>(object) },
     };
     for (const QString &answer : answers) {
         if (answer == QLatin1String("self")) {
@@ -430,8 +491,8 @@ void TestFakeStorage::setupAndTeardown()
     QFETCH(bool, accepted);
     QFETCH(int, change);
     const QString key = QStringLiteral("isMounted");
-    const std::unique_ptr<FakeDevice> device =
-        makeDevice(QStringLiteral("StorageAccess"), key, mounted);
+    const std::unique_ptr<FakeDevice> device
+        = makeDevice(QStringLiteral("StorageAccess"), key, mounted);
     auto *access = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
     QVERIFY(access);
     device->setBroken(broken);
@@ -455,9 +516,9 @@ void TestFakeStorage::setupAndTeardown()
     } else {
         QCOMPARE(access->isAccessible(), mount);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes.at(0).at(0).value<Changes>(), (Changes{{key, change}}));
+        QCOMPARE(changes.at(0).at(0).value<Changes>(), (Changes { { key, change } }));
         QCOMPARE(accessibility.count(), 1);
-        QCOMPARE(accessibility.at(0), (QVariantList{mount, udi}));
+        QCOMPARE(accessibility.at(0), (QVariantList { mount, udi }));
         // Stored as a boolean, not as text.
         QCOMPARE(device->property(key).metaType(), QMetaType::fromType<bool>());
         // The same call again is refused.
@@ -465,14 +526,14 @@ void TestFakeStorage::setupAndTeardown()
         QCOMPARE(accessibility.count(), 1);
     }
     QCOMPARE(setupRequested.count() + setupDone.count() + teardownRequested.count()
-                 + teardownDone.count(),
-             0);
+            + teardownDone.count(),
+        0);
 }
 
 void TestFakeStorage::everyAccessAnnounces()
 {
-    const std::unique_ptr<FakeDevice> device =
-        makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("false"));
+    const std::unique_ptr<FakeDevice> device
+        = makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("false"));
     FakeDevice copy(*device);
     auto *first = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
     auto *second = create<FakeStorageAccess>(copy, DeviceInterface::StorageAccess);
@@ -484,17 +545,17 @@ void TestFakeStorage::everyAccessAnnounces()
 
     QVERIFY(third->setup());
     // Each one exactly once, all before setup() returned.
-    for (QSignalSpy *spy : {&firstSpy, &secondSpy, &thirdSpy}) {
+    for (QSignalSpy *spy : { &firstSpy, &secondSpy, &thirdSpy }) {
         QCOMPARE(spy->count(), 1);
-        QCOMPARE(spy->at(0), (QVariantList{true, udi}));
+        QCOMPARE(spy->at(0), (QVariantList { true, udi }));
     }
     QVERIFY(first->isAccessible());
-    QCOMPARE(device->emblems(), QStringList{QStringLiteral("emblem-mounted")});
+    QCOMPARE(device->emblems(), QStringList { QStringLiteral("emblem-mounted") });
 
     QVERIFY(first->teardown());
-    for (QSignalSpy *spy : {&firstSpy, &secondSpy, &thirdSpy}) {
+    for (QSignalSpy *spy : { &firstSpy, &secondSpy, &thirdSpy }) {
         QCOMPARE(spy->count(), 2);
-        QCOMPARE(spy->at(1), (QVariantList{false, udi}));
+        QCOMPARE(spy->at(1), (QVariantList { false, udi }));
     }
     QVERIFY(!second->isAccessible());
 }
@@ -506,18 +567,18 @@ void TestFakeStorage::mountedKeyChanges_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariantList>("announced"); // accessibility values, in order
     const QString mounted = QStringLiteral("isMounted");
-    QTest::addRow("set to same value") << QStringLiteral("set") << mounted << text("true")
-                                       << QVariantList{true};
-    QTest::addRow("set to text false") << QStringLiteral("set") << mounted << text("FALSE")
-                                       << QVariantList{false};
-    QTest::addRow("set to a word") << QStringLiteral("set") << mounted << text("mounted")
-                                   << QVariantList{true};
+    QTest::addRow("set to same value")
+        << QStringLiteral("set") << mounted << text("true") << QVariantList { true };
+    QTest::addRow("set to text false")
+        << QStringLiteral("set") << mounted << text("FALSE") << QVariantList { false };
+    QTest::addRow("set to a word")
+        << QStringLiteral("set") << mounted << text("mounted") << QVariantList { true };
     QTest::addRow("removed") << QStringLiteral("remove") << mounted << QVariant()
-                             << QVariantList{false};
+                             << QVariantList { false };
     QTest::addRow("other key") << QStringLiteral("set") << QStringLiteral("mountPoint")
-                               << text("/mnt") << QVariantList{};
-    QTest::addRow("key in other case") << QStringLiteral("set") << QStringLiteral("ismounted")
-                                       << text("false") << QVariantList{};
+                               << text("/mnt") << QVariantList {};
+    QTest::addRow("key in other case")
+        << QStringLiteral("set") << QStringLiteral("ismounted") << text("false") << QVariantList {};
 }
 
 void TestFakeStorage::mountedKeyChanges()
@@ -526,8 +587,8 @@ void TestFakeStorage::mountedKeyChanges()
     QFETCH(QString, key);
     QFETCH(QVariant, value);
     QFETCH(QVariantList, announced);
-    const std::unique_ptr<FakeDevice> device =
-        makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("true"));
+    const std::unique_ptr<FakeDevice> device
+        = makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("true"));
     auto *access = create<FakeStorageAccess>(*device, DeviceInterface::StorageAccess);
     QVERIFY(access);
     QSignalSpy spy(access, &FakeStorageAccess::accessibilityChanged);
@@ -535,14 +596,14 @@ void TestFakeStorage::mountedKeyChanges()
                                            : device->removeProperty(key));
     QCOMPARE(spy.count(), announced.size());
     for (int i = 0; i < announced.size(); ++i) {
-        QCOMPARE(spy.at(i), (QVariantList{announced.at(i), udi}));
+        QCOMPARE(spy.at(i), (QVariantList { announced.at(i), udi }));
     }
 }
 
 void TestFakeStorage::checkAndRepairDefaults()
 {
-    const std::unique_ptr<FakeDevice> device =
-        makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("true"));
+    const std::unique_ptr<FakeDevice> device
+        = makeDevice(QStringLiteral("StorageAccess"), QStringLiteral("isMounted"), text("true"));
     QObject *object = device->createDeviceInterface(DeviceInterface::StorageAccess);
     auto *access = qobject_cast<Ifaces::StorageAccess *>(object);
     QVERIFY(access);
@@ -559,8 +620,8 @@ void TestFakeStorage::checkAndRepairDefaults()
 
 void TestFakeStorage::ejectDoesNothing()
 {
-    const std::unique_ptr<FakeDevice> device = makeDevice(
-        QStringLiteral("OpticalDrive"), QStringLiteral("supportedMedia"), text("cdr"));
+    const std::unique_ptr<FakeDevice> device
+        = makeDevice(QStringLiteral("OpticalDrive"), QStringLiteral("supportedMedia"), text("cdr"));
     auto *cdrom = create<FakeCdrom>(*device, DeviceInterface::OpticalDrive);
     QVERIFY(cdrom);
     const Properties before = device->allProperties();

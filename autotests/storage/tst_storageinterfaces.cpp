@@ -40,8 +40,8 @@ void expectMissingSignal(const char *fakeClass, const char *signature)
 {
     const QString text = QStringLiteral("QObject::connect: No such signal Vorlix::Backends::Fake::")
         + QLatin1String(fakeClass) + QStringLiteral("::") + QLatin1String(signature);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text)));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text)));
 }
 
 // The fake storage access leaves both repair notifications to the contract.
@@ -77,9 +77,12 @@ FakeDevice *fakeDevice(const Device &device)
 const QMetaObject *metaObjectOf(const QString &className)
 {
     const QMetaObject *const classes[] = {
-        &Vorlix::StorageAccess::staticMetaObject, &Vorlix::Block::staticMetaObject,
-        &Vorlix::StorageDrive::staticMetaObject,  &Vorlix::StorageVolume::staticMetaObject,
-        &Vorlix::OpticalDrive::staticMetaObject,  &Vorlix::OpticalDisc::staticMetaObject,
+        &Vorlix::StorageAccess::staticMetaObject,
+        &Vorlix::Block::staticMetaObject,
+        &Vorlix::StorageDrive::staticMetaObject,
+        &Vorlix::StorageVolume::staticMetaObject,
+        &Vorlix::OpticalDrive::staticMetaObject,
+        &Vorlix::OpticalDisc::staticMetaObject,
     };
     for (const QMetaObject *mo : classes) {
         if (className == QLatin1String(mo->className())) {
@@ -95,8 +98,8 @@ QVariant value(E e)
     return QVariant::fromValue(e);
 }
 
-void addProperty(const char *udi, DeviceInterface::Type type, const char *property,
-                 const QVariant &expected)
+void addProperty(
+    const char *udi, DeviceInterface::Type type, const char *property, const QVariant &expected)
 {
     QTest::addRow("%s %s", udi, property)
         << (QStringLiteral(P "/") + QLatin1String(udi)) << type << QByteArray(property) << expected;
@@ -139,46 +142,47 @@ void TestStorageInterfaces::declarations_data()
 {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QStringList>("properties"); // "type name", "!" after constant ones
-    QTest::addColumn<QStringList>("enums");      // "*" after flag types
+    QTest::addColumn<QStringList>("enums"); // "*" after flag types
     QTest::addRow("StorageAccess")
         << QStringLiteral("Vorlix::StorageAccess")
-        << QStringList{QStringLiteral("bool accessible"), QStringLiteral("QString filePath"),
-                       QStringLiteral("bool ignored"), QStringLiteral("bool encrypted")}
-        << QStringList{};
+        << QStringList { QStringLiteral("bool accessible"), QStringLiteral("QString filePath"),
+               QStringLiteral("bool ignored"), QStringLiteral("bool encrypted") }
+        << QStringList {};
     QTest::addRow("Block") << QStringLiteral("Vorlix::Block")
-                           << QStringList{QStringLiteral("int major"), QStringLiteral("int minor"),
-                                          QStringLiteral("QString device")}
-                           << QStringList{};
+                           << QStringList { QStringLiteral("int major"),
+                                  QStringLiteral("int minor"), QStringLiteral("QString device") }
+                           << QStringList {};
     QTest::addRow("StorageDrive")
         << QStringLiteral("Vorlix::StorageDrive")
-        << QStringList{QStringLiteral("Vorlix::StorageDrive::Bus bus"),
-                       QStringLiteral("Vorlix::StorageDrive::DriveType driveType"),
-                       QStringLiteral("bool removable"), QStringLiteral("bool hotpluggable"),
-                       QStringLiteral("bool inUse"), QStringLiteral("qulonglong size"),
-                       QStringLiteral("QDateTime timeDetected!"),
-                       QStringLiteral("QDateTime timeMediaDetected")}
-        << QStringList{QStringLiteral("Bus"), QStringLiteral("DriveType")};
+        << QStringList { QStringLiteral("Vorlix::StorageDrive::Bus bus"),
+               QStringLiteral("Vorlix::StorageDrive::DriveType driveType"),
+               QStringLiteral("bool removable"), QStringLiteral("bool hotpluggable"),
+               QStringLiteral("bool inUse"), QStringLiteral("qulonglong size"),
+               QStringLiteral("QDateTime timeDetected!"),
+               QStringLiteral("QDateTime timeMediaDetected") }
+        << QStringList { QStringLiteral("Bus"), QStringLiteral("DriveType") };
     QTest::addRow("StorageVolume")
         << QStringLiteral("Vorlix::StorageVolume")
-        << QStringList{QStringLiteral("bool ignored"),
-                       QStringLiteral("Vorlix::StorageVolume::UsageType usage"),
-                       QStringLiteral("QString fsType"), QStringLiteral("QString label"),
-                       QStringLiteral("QString uuid"), QStringLiteral("qulonglong size")}
-        << QStringList{QStringLiteral("UsageType")};
+        << QStringList { QStringLiteral("bool ignored"),
+               QStringLiteral("Vorlix::StorageVolume::UsageType usage"),
+               QStringLiteral("QString fsType"), QStringLiteral("QString label"),
+               QStringLiteral("QString uuid"), QStringLiteral("qulonglong size") }
+        << QStringList { QStringLiteral("UsageType") };
     QTest::addRow("OpticalDrive")
         << QStringLiteral("Vorlix::OpticalDrive")
-        << QStringList{QStringLiteral("QFlags<Vorlix::OpticalDrive::MediumType> supportedMedia"),
-                       QStringLiteral("int readSpeed"), QStringLiteral("int writeSpeed"),
-                       QStringLiteral("QList<int> writeSpeeds")}
-        << QStringList{QStringLiteral("MediumType"), QStringLiteral("MediumTypes*")};
+        << QStringList { QStringLiteral("QFlags<Vorlix::OpticalDrive::MediumType> supportedMedia"),
+               QStringLiteral("int readSpeed"), QStringLiteral("int writeSpeed"),
+               QStringLiteral("QList<int> writeSpeeds") }
+        << QStringList { QStringLiteral("MediumType"), QStringLiteral("MediumTypes*") };
     QTest::addRow("OpticalDisc")
         << QStringLiteral("Vorlix::OpticalDisc")
-        << QStringList{QStringLiteral("QFlags<Vorlix::OpticalDisc::ContentType> availableContent"),
-                       QStringLiteral("Vorlix::OpticalDisc::DiscType discType"),
-                       QStringLiteral("bool appendable"), QStringLiteral("bool blank"),
-                       QStringLiteral("bool rewritable"), QStringLiteral("qulonglong capacity")}
-        << QStringList{QStringLiteral("ContentType"), QStringLiteral("ContentTypes*"),
-                       QStringLiteral("DiscType")};
+        << QStringList { QStringLiteral(
+                             "QFlags<Vorlix::OpticalDisc::ContentType> availableContent"),
+               QStringLiteral("Vorlix::OpticalDisc::DiscType discType"),
+               QStringLiteral("bool appendable"), QStringLiteral("bool blank"),
+               QStringLiteral("bool rewritable"), QStringLiteral("qulonglong capacity") }
+        << QStringList { QStringLiteral("ContentType"), QStringLiteral("ContentTypes*"),
+               QStringLiteral("DiscType") };
 }
 
 // Predicates read these by name and convert enumerator names through them.
@@ -211,12 +215,12 @@ void TestStorageInterfaces::frontendClasses()
     runInFreshThread([] {
         Device device(QStringLiteral(P "/everything"));
         const std::pair<DeviceInterface::Type, const char *> expected[] = {
-            {DeviceInterface::Block, "Vorlix::Block"},
-            {DeviceInterface::StorageAccess, "Vorlix::StorageAccess"},
-            {DeviceInterface::StorageDrive, "Vorlix::StorageDrive"},
-            {DeviceInterface::OpticalDrive, "Vorlix::OpticalDrive"},
-            {DeviceInterface::StorageVolume, "Vorlix::StorageVolume"},
-            {DeviceInterface::OpticalDisc, "Vorlix::OpticalDisc"},
+            { DeviceInterface::Block, "Vorlix::Block" },
+            { DeviceInterface::StorageAccess, "Vorlix::StorageAccess" },
+            { DeviceInterface::StorageDrive, "Vorlix::StorageDrive" },
+            { DeviceInterface::OpticalDrive, "Vorlix::OpticalDrive" },
+            { DeviceInterface::StorageVolume, "Vorlix::StorageVolume" },
+            { DeviceInterface::OpticalDisc, "Vorlix::OpticalDisc" },
         };
         for (const auto &[type, className] : expected) {
             const DeviceInterface *iface = createFrontend(device, type);
@@ -226,7 +230,7 @@ void TestStorageInterfaces::frontendClasses()
         }
         QVERIFY(device.as<Vorlix::OpticalDrive>());
         QCOMPARE(device.as<Vorlix::StorageDrive>()->metaObject(),
-                 &Vorlix::StorageDrive::staticMetaObject);
+            &Vorlix::StorageDrive::staticMetaObject);
     });
 }
 
@@ -264,10 +268,10 @@ void TestStorageInterfaces::readsThroughFrontend_data()
     addProperty("usb_disk/part1", T::StorageAccess, "encrypted", true);
 
     addProperty("dvd_writer", T::OpticalDrive, "supportedMedia",
-                value(OpticalDrive::MediumTypes(OpticalDrive::Cdr | OpticalDrive::Dvd)));
+        value(OpticalDrive::MediumTypes(OpticalDrive::Cdr | OpticalDrive::Dvd)));
     addProperty("dvd_writer", T::OpticalDrive, "readSpeed", 5540);
     addProperty("dvd_writer", T::OpticalDrive, "writeSpeed", 2770);
-    addProperty("dvd_writer", T::OpticalDrive, "writeSpeeds", value(QList<int>{2770, 1385}));
+    addProperty("dvd_writer", T::OpticalDrive, "writeSpeeds", value(QList<int> { 2770, 1385 }));
     // Inherited getters go to the same backend object.
     addProperty("dvd_writer", T::OpticalDrive, "bus", value(StorageDrive::Sata));
     addProperty("dvd_writer", T::OpticalDrive, "driveType", value(StorageDrive::CdromDrive));
@@ -276,9 +280,9 @@ void TestStorageInterfaces::readsThroughFrontend_data()
     addProperty("dvd_writer", T::Block, "device", QStringLiteral("/dev/sr0"));
 
     addProperty("dvd_writer/disc", T::OpticalDisc, "availableContent",
-                value(OpticalDisc::ContentTypes(OpticalDisc::Data | OpticalDisc::VideoDvd)));
-    addProperty("dvd_writer/disc", T::OpticalDisc, "discType",
-                value(OpticalDisc::DvdPlusRewritable));
+        value(OpticalDisc::ContentTypes(OpticalDisc::Data | OpticalDisc::VideoDvd)));
+    addProperty(
+        "dvd_writer/disc", T::OpticalDisc, "discType", value(OpticalDisc::DvdPlusRewritable));
     addProperty("dvd_writer/disc", T::OpticalDisc, "appendable", true);
     addProperty("dvd_writer/disc", T::OpticalDisc, "blank", false);
     addProperty("dvd_writer/disc", T::OpticalDisc, "rewritable", true);
@@ -359,8 +363,8 @@ void TestStorageInterfaces::defaultsWithoutBackend()
         Device device(QStringLiteral(P "/everything"));
         DeviceInterface *iface = createFrontend(device, type);
         QVERIFY(iface);
-        const QList<FakeDeviceInterface *> backends =
-            fakeDevice(device)->findChildren<FakeDeviceInterface *>(Qt::FindDirectChildrenOnly);
+        const QList<FakeDeviceInterface *> backends
+            = fakeDevice(device)->findChildren<FakeDeviceInterface *>(Qt::FindDirectChildrenOnly);
         QCOMPARE(backends.size(), 1);
         delete backends.constFirst();
         QVERIFY(!iface->isValid());
@@ -445,11 +449,10 @@ void TestStorageInterfaces::mountSignals()
         connect(access, &SA::accessibilityChanged, access, [&](bool accessible, const QString &at) {
             record(QStringLiteral("accessibilityChanged(%1, %2) reads %3 %4")
                        .arg(yesNo(accessible), yesNo(at == udi), yesNo(access->isAccessible()),
-                            device.emblems().join(QLatin1Char(','))));
+                           device.emblems().join(QLatin1Char(','))));
         });
-        const auto logAs = [&](const char *name) {
-            return [&, name] { record(QLatin1String(name)); };
-        };
+        const auto logAs
+            = [&](const char *name) { return [&, name] { record(QLatin1String(name)); }; };
         connect(access, &SA::setupRequested, access, logAs("setupRequested"));
         connect(access, &SA::teardownRequested, access, logAs("teardownRequested"));
         connect(access, &SA::setupDone, access, logAs("setupDone"));
@@ -471,13 +474,14 @@ void TestStorageInterfaces::mountSignals()
         QVERIFY(mount ? access->setup() : access->teardown());
         inCall = false;
         const QString state = mount ? QStringLiteral("true") : QStringLiteral("false");
-        const QString emblem =
-            mount ? QStringLiteral("emblem-mounted") : QStringLiteral("emblem-unmounted");
-        QCOMPARE(log, (QStringList{
-                          QStringLiteral("accessibilityChanged(%1, true) reads %1 %2 inside")
-                              .arg(state, emblem),
-                          QStringLiteral("other copy %1 inside").arg(state),
-                      }));
+        const QString emblem
+            = mount ? QStringLiteral("emblem-mounted") : QStringLiteral("emblem-unmounted");
+        QCOMPARE(log,
+            (QStringList {
+                QStringLiteral("accessibilityChanged(%1, true) reads %1 %2 inside")
+                    .arg(state, emblem),
+                QStringLiteral("other copy %1 inside").arg(state),
+            }));
 
         // Repeating the request is refused silently.
         log.clear();
@@ -506,7 +510,7 @@ void TestStorageInterfaces::opticalRelays()
         Q_EMIT cdrom->ejectPressed(udi);
         Q_EMIT cdrom->ejectDone(Vorlix::NoError, QVariant(), udi);
         QCOMPARE(pressed.count(), 1);
-        QCOMPARE(pressed.at(0), QVariantList{udi});
+        QCOMPARE(pressed.at(0), QVariantList { udi });
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).value<Vorlix::ErrorType>(), Vorlix::NoError);
         QVERIFY(!done.at(0).at(1).value<QVariant>().isValid());
@@ -523,7 +527,8 @@ void TestStorageInterfaces::storageAccessFromPath_data()
     QTest::addColumn<QString>("expected"); // the last UDI component, empty for no device
     const QString table = QStringLiteral("partitiontable");
     const auto mounts = [](const char *a, const char *b, const char *c = "", const char *d = "") {
-        return QStringList{QLatin1String(a), QLatin1String(b), QLatin1String(c), QLatin1String(d)};
+        return QStringList { QLatin1String(a), QLatin1String(b), QLatin1String(c),
+            QLatin1String(d) };
     };
     const auto row = [&](const char *name, const QStringList &mountPoints, const char *path,
                          const char *expected, const QString &usageOfC = QString()) {
@@ -558,8 +563,8 @@ void TestStorageInterfaces::storageAccessFromPath_data()
     row("partition table never returned", mounts("/", "/mnt", "/mnt/data"), "/mnt/data/x", "b");
     row("unused volume never returned", mounts("", "", "/mnt/data"), "/mnt/data/x", "",
         QStringLiteral("unused"));
-    row("usage written as enumerator name", mounts("", "", "/mnt/data"),
-        "/mnt/data/x", "", QStringLiteral("FileSystem"));
+    row("usage written as enumerator name", mounts("", "", "/mnt/data"), "/mnt/data/x", "",
+        QStringLiteral("FileSystem"));
     row("file system usage of c", mounts("", "", "/mnt/data"), "/mnt/data/x", "c",
         QStringLiteral("filesystem"));
     row("storage without volume", mounts("/", "/net", "", "/net/share"), "/net/share/doc", "d");
@@ -573,7 +578,7 @@ void TestStorageInterfaces::storageAccessFromPath()
     QFETCH(QString, expected);
     setMachine(testData("storage-paths.xml"));
     runInFreshThread([&] {
-        const char *names[] = {"a", "b", "c", "d"};
+        const char *names[] = { "a", "b", "c", "d" };
         for (int i = 0; i < 4; ++i) {
             Device device(QStringLiteral(P "/") + QLatin1String(names[i]));
             QVERIFY(createFrontend(device, DeviceInterface::StorageAccess));
@@ -594,9 +599,8 @@ void TestStorageInterfaces::storageAccessFromPath()
 void TestStorageInterfaces::storageAccessFromPathWithoutBackend()
 {
     setMachine(QString());
-    runInFreshThread([] {
-        QVERIFY(!Device::storageAccessFromPath(QStringLiteral("/")).isValid());
-    });
+    runInFreshThread(
+        [] { QVERIFY(!Device::storageAccessFromPath(QStringLiteral("/")).isValid()); });
 }
 
 void TestStorageInterfaces::isInUse_data()
@@ -604,11 +608,10 @@ void TestStorageInterfaces::isInUse_data()
     QTest::addColumn<QString>("drive");
     QTest::addColumn<bool>("inUse");
     QTest::addColumn<QStringList>("asked"); // the children whose storage access is read
-    QTest::addRow("mounted and unmounted child")
-        << QStringLiteral(P "/one") << true
-        << QStringList{QStringLiteral(P "/one/a"), QStringLiteral(P "/one/b")};
-    QTest::addRow("mounted grandchild only") << QStringLiteral(P "/two") << false << QStringList{};
-    QTest::addRow("no children") << QStringLiteral(P "/three") << false << QStringList{};
+    QTest::addRow("mounted and unmounted child") << QStringLiteral(
+        P "/one") << true << QStringList { QStringLiteral(P "/one/a"), QStringLiteral(P "/one/b") };
+    QTest::addRow("mounted grandchild only") << QStringLiteral(P "/two") << false << QStringList {};
+    QTest::addRow("no children") << QStringLiteral(P "/three") << false << QStringList {};
 }
 
 void TestStorageInterfaces::isInUse()
@@ -669,28 +672,28 @@ void TestStorageInterfaces::propertyChecks_data()
         }
         return list;
     };
-    QTest::addRow("usage by name") << QStringLiteral("StorageVolume.usage == 'FileSystem'") << 0
-                                   << udis({"volume_fs"});
-    QTest::addRow("usage by number") << QStringLiteral("StorageVolume.usage == 2") << 0
-                                     << udis({"volume_fs"});
-    QTest::addRow("usage by unknown key") << QStringLiteral("StorageVolume.usage == 'Filesystem'")
-                                          << 0 << QStringList{};
+    QTest::addRow("usage by name")
+        << QStringLiteral("StorageVolume.usage == 'FileSystem'") << 0 << udis({ "volume_fs" });
+    QTest::addRow("usage by number")
+        << QStringLiteral("StorageVolume.usage == 2") << 0 << udis({ "volume_fs" });
+    QTest::addRow("usage by unknown key")
+        << QStringLiteral("StorageVolume.usage == 'Filesystem'") << 0 << QStringList {};
     QTest::addRow("major mask") << QStringLiteral("Block.major & 8") << 0
-                                << udis({"major24", "major8", "major9"});
+                                << udis({ "major24", "major8", "major9" });
     QTest::addRow("unknown disc type")
         << QStringLiteral("OpticalDisc.discType == 'UnknownDiscType'") << 0
-        << udis({"disc_unknown"});
+        << udis({ "disc_unknown" });
     QTest::addRow("disc type") << QStringLiteral("OpticalDisc.discType == 'DvdRom'") << 0
-                               << udis({"disc_dvd"});
+                               << udis({ "disc_dvd" });
     QTest::addRow("media mask") << QStringLiteral("OpticalDrive.supportedMedia & 'Dvd|Cdr'") << 3
-                                << udis({"drive_bd", "drive_dvd"});
-    QTest::addRow("media equal") << QStringLiteral("OpticalDrive.supportedMedia == 'Dvdr|Dvd'")
-                                 << 3 << udis({"drive_dvd"});
+                                << udis({ "drive_bd", "drive_dvd" });
+    QTest::addRow("media equal") << QStringLiteral("OpticalDrive.supportedMedia == 'Dvdr|Dvd'") << 3
+                                 << udis({ "drive_dvd" });
     QTest::addRow("bus") << QStringLiteral("StorageDrive.bus == 'Usb'") << 0
-                         << udis({"drive_bd", "drive_usb"});
+                         << udis({ "drive_bd", "drive_usb" });
     QTest::addRow("optical drive on usb")
         << QStringLiteral("[IS OpticalDrive AND StorageDrive.bus == 'Usb']") << 0
-        << udis({"drive_bd"});
+        << udis({ "drive_bd" });
 }
 
 void TestStorageInterfaces::propertyChecks()

@@ -55,7 +55,7 @@ public:
         for (int i = 0; i < types.keyCount(); ++i) {
             m_types.append(DeviceInterface::Type(types.value(i)));
         }
-        for (int other : {11, 13, 0x7fff}) {
+        for (int other : { 11, 13, 0x7fff }) {
             m_types.append(DeviceInterface::Type(other));
         }
     }
@@ -72,10 +72,10 @@ private:
         const Device *held = nullptr; // some handle on it, during verify()
         bool loaded = false;
         bool hidden = false;
-        bool cached = false;       // the record caches interfaces
-        int generation = 0;        // bumped by every removal
+        bool cached = false; // the record caches interfaces
+        int generation = 0; // bumped by every removal
         QPointer<QObject> backend; // last backend device object seen through a handle
-        QHash<int, bool> offers;   // whether asDeviceInterface(type) gives an object
+        QHash<int, bool> offers; // whether asDeviceInterface(type) gives an object
     };
     struct Obtained
     {
@@ -84,8 +84,22 @@ private:
         QPointer<DeviceInterface> iface;
     };
     enum Op {
-        Create, Copy, Assign, Destroy, Interface, Unplug, Plug, SetProperty, RemoveProperty,
-        AllDevices, ListFromType, Reparse, DeferredDeletes, SetupTeardown, Query, OpCount
+        Create,
+        Copy,
+        Assign,
+        Destroy,
+        Interface,
+        Unplug,
+        Plug,
+        SetProperty,
+        RemoveProperty,
+        AllDevices,
+        ListFromType,
+        Reparse,
+        DeferredDeletes,
+        SetupTeardown,
+        Query,
+        OpCount
     };
 
     int pick(int n) { return int(m_random() % quint32(n)); }
@@ -99,7 +113,7 @@ private:
     Op pickOp();
     bool step(Op op);
     bool verify();
-    void expect(bool added, const QString &udi) { m_expected.append({added, udi}); }
+    void expect(bool added, const QString &udi) { m_expected.append({ added, udi }); }
     void unplug(const QString &udi);
     void plug(const QString &udi);
     bool obtained(Device &device, DeviceInterface::Type type, DeviceInterface *iface);
@@ -121,13 +135,12 @@ private:
     QString m_failure;
 };
 
-#define MODEL_CHECK(condition)                                                               \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
-            m_failure =                                                                      \
-                QStringLiteral("step %1: %2").arg(m_step).arg(QLatin1String(#condition));    \
-            return false;                                                                    \
-        }                                                                                    \
+#define MODEL_CHECK(condition)                                                                     \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            m_failure = QStringLiteral("step %1: %2").arg(m_step).arg(QLatin1String(#condition));  \
+            return false;                                                                          \
+        }                                                                                          \
     } while (false)
 
 std::optional<Device> *Churn::someHandle()
@@ -145,7 +158,7 @@ std::optional<Device> *Churn::someHandle()
 Churn::Op Churn::pickOp()
 {
     // Rereading the file is by far the slowest step, so it is the rarest.
-    static const int weights[OpCount] = {60, 32, 32, 60, 80, 24, 24, 24, 12, 8, 8, 1, 12, 16, 6};
+    static const int weights[OpCount] = { 60, 32, 32, 60, 80, 24, 24, 24, 12, 8, 8, 1, 12, 16, 6 };
     int total = 0;
     for (int w : weights) {
         total += w;
@@ -164,21 +177,20 @@ bool Churn::run(int steps)
 {
     QObject context;
     DeviceNotifier *notifier = DeviceNotifier::instance();
-    QObject::connect(notifier, &DeviceNotifier::deviceAdded, &context,
-                     [this](const QString &udi) {
-        m_seen.append({true, udi});
+    QObject::connect(notifier, &DeviceNotifier::deviceAdded, &context, [this](const QString &udi) {
+        m_seen.append({ true, udi });
         // A slot that looks the new device up finds it attached.
         if (Device(udi).isValid() != resolvable(udi)) {
-            m_seen.append({true, QStringLiteral("not attached in the slot")});
+            m_seen.append({ true, QStringLiteral("not attached in the slot") });
         }
     });
-    QObject::connect(notifier, &DeviceNotifier::deviceRemoved, &context,
-                     [this](const QString &udi) {
-        m_seen.append({false, udi});
-        if (Device(udi).isValid()) {
-            m_seen.append({false, QStringLiteral("still valid in the slot")});
-        }
-    });
+    QObject::connect(
+        notifier, &DeviceNotifier::deviceRemoved, &context, [this](const QString &udi) {
+            m_seen.append({ false, udi });
+            if (Device(udi).isValid()) {
+                m_seen.append({ false, QStringLiteral("still valid in the slot") });
+            }
+        });
     for (m_step = 0; m_step < steps; ++m_step) {
         const Op op = pickOp();
         ++m_counts[op];
@@ -254,9 +266,9 @@ bool Churn::step(Op op)
             Device &device = **handle;
             const QString udi = device.udi();
             UdiState &state = this->state(udi);
-            DeviceInterface *iface = pick(2) ? device.asDeviceInterface(type)
-                                             : const_cast<DeviceInterface *>(
-                                                 std::as_const(device).asDeviceInterface(type));
+            DeviceInterface *iface = pick(2)
+                ? device.asDeviceInterface(type)
+                : const_cast<DeviceInterface *>(std::as_const(device).asDeviceInterface(type));
             if (!device.isValid() || DeviceInterface::typeToString(type).isEmpty()
                 || type == DeviceInterface::Unknown || type == DeviceInterface::Last) {
                 MODEL_CHECK(!iface);
@@ -304,13 +316,13 @@ bool Churn::step(Op op)
                 break;
             }
             // Never "interfaces": a device's interface list stays what the file says.
-            static const char *const keys[] = {"name", "vendor", "label", "isMounted",
-                                               "mountPoint", "size", "stress"};
+            static const char *const keys[]
+                = { "name", "vendor", "label", "isMounted", "mountPoint", "size", "stress" };
             const QString key = QLatin1String(keys[pick(7)]);
             if (op == SetProperty) {
                 const QVariant value = pick(3) == 0 ? QVariant(pick(2) == 1)
-                                                    : pick(2) ? QVariant(pick(1000))
-                                                              : QVariant(QString::number(pick(9)));
+                    : pick(2)                       ? QVariant(pick(1000))
+                                                    : QVariant(QString::number(pick(9)));
                 MODEL_CHECK(fake->setProperty(key, value));
                 MODEL_CHECK(fake->property(key) == value);
             } else {
@@ -364,14 +376,14 @@ bool Churn::step(Op op)
             DeviceInterface *iface = device.asDeviceInterface(DeviceInterface::StorageAccess);
             auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
             if (!access) {
-                MODEL_CHECK(!device.isValid()
-                            || !device.isDeviceInterface(DeviceInterface::StorageAccess));
+                MODEL_CHECK(
+                    !device.isValid() || !device.isDeviceInterface(DeviceInterface::StorageAccess));
                 break;
             }
             MODEL_CHECK(obtained(device, DeviceInterface::StorageAccess, iface));
             int changes = 0;
             QObject::connect(access, &Vorlix::StorageAccess::accessibilityChanged, access,
-                             [&changes] { ++changes; });
+                [&changes] { ++changes; });
             const bool wasAccessible = access->isAccessible();
             const bool setup = pick(2);
             const bool accepted = setup ? access->setup() : access->teardown();
@@ -379,8 +391,8 @@ bool Churn::step(Op op)
             MODEL_CHECK(accepted == (setup != wasAccessible));
             MODEL_CHECK(access->isAccessible() == (accepted ? setup : wasAccessible));
             MODEL_CHECK(changes == (accepted ? 1 : 0));
-            QObject::disconnect(access, &Vorlix::StorageAccess::accessibilityChanged, access,
-                                nullptr);
+            QObject::disconnect(
+                access, &Vorlix::StorageAccess::accessibilityChanged, access, nullptr);
             m_setupsAndTeardowns += accepted;
         }
         break;
@@ -438,7 +450,7 @@ bool Churn::obtained(Device &device, DeviceInterface::Type type, DeviceInterface
     MODEL_CHECK(device.asDeviceInterface(type) == iface);
     state.cached = true;
     ++m_interfacesObtained;
-    const Obtained entry{m_index.value(udi), state.generation, iface};
+    const Obtained entry { m_index.value(udi), state.generation, iface };
     if (m_obtained.size() < 64) {
         m_obtained.append(entry);
     } else {

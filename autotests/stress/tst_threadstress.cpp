@@ -28,9 +28,8 @@ using Vorlix::Backends::Fake::FakeManager;
 
 namespace
 {
-const char *const udis[] = {P "/computer", P "/cpu0",   P "/sda",    P "/sda1",
-                            P "/sdb1",     P "/cdrom",  P "/disc",   P "/battery",
-                            P "/camera",   P "/player", P "/share",  P "/nothing"};
+const char *const udis[] = { P "/computer", P "/cpu0", P "/sda", P "/sda1", P "/sdb1", P "/cdrom",
+    P "/disc", P "/battery", P "/camera", P "/player", P "/share", P "/nothing" };
 constexpr int udiCount = int(sizeof(udis) / sizeof(udis[0]));
 
 // Handles travel between threads through this; whoever takes one destroys it.
@@ -96,18 +95,18 @@ private:
 struct Outcome
 {
     QString failure;
-    int removals = 0;      // deviceRemoved signals its notifier gave
-    int ownUnplugs = 0;    // unplugs of loaded devices it made itself
-    int takenHandles = 0;  // handles it took from the mailbox and destroyed
+    int removals = 0; // deviceRemoved signals its notifier gave
+    int ownUnplugs = 0; // unplugs of loaded devices it made itself
+    int takenHandles = 0; // handles it took from the mailbox and destroyed
 };
 
-#define THREAD_CHECK(condition)                                                              \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
-            outcome->failure =                                                               \
-                QStringLiteral("step %1: %2").arg(step).arg(QLatin1String(#condition));      \
-            return false;                                                                    \
-        }                                                                                    \
+#define THREAD_CHECK(condition)                                                                    \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            outcome->failure                                                                       \
+                = QStringLiteral("step %1: %2").arg(step).arg(QLatin1String(#condition));          \
+            return false;                                                                          \
+        }                                                                                          \
     } while (false)
 
 class Churn
@@ -156,7 +155,7 @@ bool Churn::run(int steps, Barrier *barrier)
 {
     QObject context;
     QObject::connect(DeviceNotifier::instance(), &DeviceNotifier::deviceRemoved, &context,
-                     [this] { ++outcome->removals; });
+        [this] { ++outcome->removals; });
     barrier->arriveAndWait(); // start together, so the churns overlap
     bool ok = churn(steps);
     barrier->arriveAndWait();
@@ -176,9 +175,8 @@ bool Churn::run(int steps, Barrier *barrier)
         }
         QCoreApplication::sendPostedEvents();
         for (int i = 0; i < udiCount && ok; ++i) {
-            const Device again{QLatin1String(udis[i])};
-            ok = again.isValid() == m_loaded[i]
-                && backendDevice(again) == backendDevice(*fresh[i]);
+            const Device again { QLatin1String(udis[i]) };
+            ok = again.isValid() == m_loaded[i] && backendDevice(again) == backendDevice(*fresh[i]);
         }
         THREAD_CHECK(ok);
         ok = churn(steps / 10);
@@ -272,14 +270,14 @@ bool Churn::churn(int steps)
                 "IS NoSuchType",
             };
             const int t = pick(6);
-            const Vorlix::Predicate predicate =
-                Vorlix::Predicate::fromString(QLatin1String(texts[t]));
+            const Vorlix::Predicate predicate
+                = Vorlix::Predicate::fromString(QLatin1String(texts[t]));
             THREAD_CHECK(predicate.isValid() == (t != 5));
             if (!predicate.isValid()) {
                 break;
             }
             THREAD_CHECK(Vorlix::Predicate::fromString(predicate.toString()).toString()
-                         == predicate.toString());
+                == predicate.toString());
             for (const Device &device : Device::listFromQuery(predicate)) {
                 THREAD_CHECK(device.isValid() && predicate.matches(device));
             }

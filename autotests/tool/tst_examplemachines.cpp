@@ -11,7 +11,8 @@
 #include <QMetaEnum>
 #include <QTest>
 
-namespace {
+namespace
+{
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
 

@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
-namespace {
+namespace
+{
 const QString prefix = QStringLiteral("/org/vorlix/fakehw/");
 
 QString example(const char *name)

@@ -10,9 +10,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QList<Vorlix::Device> devices = Vorlix::Device::allDevices();
     for (const Vorlix::Device &device : devices) {
-        out << device.udi() << " | " << device.product() << " | " << device.icon()
-            << " | parent " << (device.parentUdi().isEmpty() ? QStringLiteral("-") : device.parentUdi())
-            << '\n';
+        out << device.udi() << " | " << device.product() << " | " << device.icon() << " | parent "
+            << (device.parentUdi().isEmpty() ? QStringLiteral("-") : device.parentUdi()) << '\n';
     }
     return devices.isEmpty() ? 1 : 0;
 }

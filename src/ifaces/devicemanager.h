@@ -35,8 +35,9 @@ public:
     virtual QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const = 0;
     virtual QStringList allDevices() = 0;
     /// Children of @p parentUdi (all devices when empty) offering @p type (any when Unknown).
-    virtual QStringList devicesFromQuery(const QString &parentUdi,
-                                         Vorlix::DeviceInterface::Type type) = 0;
+    virtual QStringList devicesFromQuery(
+        const QString &parentUdi, Vorlix::DeviceInterface::Type type)
+        = 0;
     /// A new Ifaces::Device for @p udi owned by the caller, or null.
     virtual QObject *createDevice(const QString &udi) = 0;
 

@@ -31,7 +31,7 @@ public:
 }
 }
 
-Q_DECLARE_INTERFACE(Vorlix::Ifaces::PortableMediaPlayer,
-                    VORLIX_IFACES_IID(PortableMediaPlayer, 0.1))
+Q_DECLARE_INTERFACE(
+    Vorlix::Ifaces::PortableMediaPlayer, VORLIX_IFACES_IID(PortableMediaPlayer, 0.1))
 
 #endif

@@ -20,7 +20,7 @@ Predicate::Predicate()
 }
 
 Predicate::Predicate(const DeviceInterface::Type &ifaceType, const QString &property,
-                     const QVariant &value, ComparisonOperator compOperator)
+    const QVariant &value, ComparisonOperator compOperator)
     : d(new Private)
 {
     d->isValid = true;
@@ -31,7 +31,7 @@ Predicate::Predicate(const DeviceInterface::Type &ifaceType, const QString &prop
 }
 
 Predicate::Predicate(const QString &ifaceName, const QString &property, const QVariant &value,
-                     ComparisonOperator compOperator)
+    ComparisonOperator compOperator)
     : d(new Private)
 {
     const DeviceInterface::Type ifaceType = DeviceInterface::stringToType(ifaceName);
@@ -68,12 +68,13 @@ Predicate::Predicate(const QString &ifaceName)
 Predicate::Predicate(const Predicate &other)
     : d(new Private)
 {
-    struct Job {
+    struct Job
+    {
         const Private *from;
         Private *to;
     };
     QVarLengthArray<Job, 16> jobs;
-    jobs.append({other.d, d});
+    jobs.append({ other.d, d });
     while (!jobs.isEmpty()) {
         const Job job = takeLast(jobs);
         *job.to = *job.from;
@@ -82,11 +83,11 @@ Predicate::Predicate(const Predicate &other)
         job.to->operand2 = nullptr;
         if (job.from->operand1) {
             job.to->operand1 = new Predicate;
-            jobs.append({job.from->operand1->d, job.to->operand1->d});
+            jobs.append({ job.from->operand1->d, job.to->operand1->d });
         }
         if (job.from->operand2) {
             job.to->operand2 = new Predicate;
-            jobs.append({job.from->operand2->d, job.to->operand2->d});
+            jobs.append({ job.from->operand2->d, job.to->operand2->d });
         }
     }
 }
@@ -190,8 +191,8 @@ bool Predicate::matches(const Device &device) const
                 break;
             case PropertyCheck:
                 if (const DeviceInterface *iface = device.asDeviceInterface(p->ifaceType)) {
-                    result = PredicateInternals::propertyMatches(iface, p->property, p->value,
-                                                                 p->compOperator);
+                    result = PredicateInternals::propertyMatches(
+                        iface, p->property, p->value, p->compOperator);
                 }
                 break;
             }
@@ -272,8 +273,8 @@ Predicate Predicate::secondOperand() const
 
 // --- PredicateInternals --------------------------------------------------------
 
-Predicate *PredicateInternals::makeCompound(Predicate::Type type, Predicate *first,
-                                            Predicate *second)
+Predicate *PredicateInternals::makeCompound(
+    Predicate::Type type, Predicate *first, Predicate *second)
 {
     auto *compound = new Predicate;
     compound->d->isValid = true;
@@ -332,7 +333,7 @@ const char *toLatin1(QStringView text, Latin1 &buffer)
 }
 
 bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
-                                         const QVariant &value, Predicate::ComparisonOperator op)
+    const QVariant &value, Predicate::ComparisonOperator op)
 {
     const QMetaObject *metaObject = object->metaObject();
     Latin1 buffer;

@@ -44,11 +44,11 @@ public:
     Predicate();
     /// A check of @p property of the interface @p ifaceType (stored as given, Unknown included).
     Predicate(const DeviceInterface::Type &ifaceType, const QString &property,
-              const QVariant &value, ComparisonOperator compOperator = Equals);
+        const QVariant &value, ComparisonOperator compOperator = Equals);
     /// As above with the interface named as in DeviceInterface::stringToType; invalid for
     /// a name that is no type.
     Predicate(const QString &ifaceName, const QString &property, const QVariant &value,
-              ComparisonOperator compOperator = Equals);
+        ComparisonOperator compOperator = Equals);
     /// The device must offer @p ifaceType.
     explicit Predicate(const DeviceInterface::Type &ifaceType);
     /// The device must offer the interface named @p ifaceName; invalid for an unknown name.

@@ -45,7 +45,8 @@ T takeLast(QVarLengthArray<T, Prealloc> &stack)
     return top;
 }
 
-struct VORLIX_EXPORT PredicateInternals {
+struct VORLIX_EXPORT PredicateInternals
+{
     /// A new compound of @p type that takes ownership of both operands (no copy is made).
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
     /// The content of @p from, taken without a copy; @p from is left invalid.
@@ -54,7 +55,7 @@ struct VORLIX_EXPORT PredicateInternals {
     /// The property check on @p object (the frontend interface of a device): reads
     /// @p property through the meta-object system and compares it with @p value.
     static bool propertyMatches(const QObject *object, const QString &property,
-                                const QVariant &value, Predicate::ComparisonOperator op);
+        const QVariant &value, Predicate::ComparisonOperator op);
 };
 }
 

@@ -56,7 +56,7 @@ void appendToken(QStringList *tokens, int token, VORLIXPREDICATESTYPE &value)
     case STRING:
     case IDENTIFIER:
         tokens->append((token == STRING ? QLatin1String("STRING:") : QLatin1String("IDENTIFIER:"))
-                       + QString::fromLatin1(value.text));
+            + QString::fromLatin1(value.text));
         PredicateParser::releaseText(value.text);
         break;
     case VORLIXPREDICATEUNDEF:
@@ -99,8 +99,8 @@ int guardedRun(PredicateScanState *state, PredicateParseContext *context, QStrin
     return status;
 }
 
-int run(PredicateParseContext *context, int failingAllocation, int *allocations,
-        QStringList *tokens)
+int run(
+    PredicateParseContext *context, int failingAllocation, int *allocations, QStringList *tokens)
 {
     PredicateScanState state;
     state.context = context;
@@ -156,11 +156,11 @@ void PredicateParser::accept(PredicateParseContext *context, Predicate *predicat
     context->result.reset(predicate);
 }
 
-Predicate *PredicateParser::propertyCheck(char *iface, char *property, QVariant *value,
-                                          Predicate::ComparisonOperator compOperator)
+Predicate *PredicateParser::propertyCheck(
+    char *iface, char *property, QVariant *value, Predicate::ComparisonOperator compOperator)
 {
-    auto *predicate = new Predicate(QString::fromLatin1(iface), QString::fromLatin1(property),
-                                    *value, compOperator);
+    auto *predicate = new Predicate(
+        QString::fromLatin1(iface), QString::fromLatin1(property), *value, compOperator);
     releaseText(iface);
     releaseText(property);
     delete value;
@@ -269,8 +269,8 @@ void unlink(PredicateScanState *state, Block *block)
 
 char *newText(PredicateScanState *state, int length)
 {
-    char *text =
-        state->allocationAllowed() ? static_cast<char *>(std::malloc(length + 1)) : nullptr;
+    char *text
+        = state->allocationAllowed() ? static_cast<char *>(std::malloc(length + 1)) : nullptr;
     if (!text) {
         // Ends the parse through the parser's error path, which frees its values.
         warnMemoryExhausted();
@@ -415,7 +415,7 @@ void PredicateScanner::reportUnrecognized(const PredicateScanState *state, const
 {
     // The text is Latin-1 and the message UTF-8.
     qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate '%s'\n",
-             QString::fromLatin1(token).toUtf8().constData(),
-             QString::fromLatin1(state->context->text).toUtf8().constData());
+        QString::fromLatin1(token).toUtf8().constData(),
+        QString::fromLatin1(state->context->text).toUtf8().constData());
 }
 }

@@ -22,7 +22,8 @@
 namespace Vorlix
 {
 /// The state of one parse, made for each call and reached by the scanner and parser.
-struct PredicateParseContext {
+struct PredicateParseContext
+{
     /// The predicate of the whole text, set once the input is complete.
     std::unique_ptr<Predicate> result;
     /// The 8-bit text being read, quoted in messages.
@@ -34,8 +35,10 @@ struct PredicateParseContext {
  * allocator below, which keeps every live block on a list so that a run cut short by a
  * fatal scanner error can still give all its memory back.
  */
-struct PredicateScanState {
-    struct alignas(std::max_align_t) Block {
+struct PredicateScanState
+{
+    struct alignas(std::max_align_t) Block
+    {
         Block *previous;
         Block *next;
     };
@@ -59,8 +62,8 @@ namespace PredicateParser
  * @p failingAllocation makes the scanner's allocation of that number fail; when
  * @p allocations is given it receives the number of allocations the scanner made.
  */
-VORLIX_EXPORT Predicate parse(const QByteArray &text, int failingAllocation = -1,
-                              int *allocations = nullptr);
+VORLIX_EXPORT Predicate parse(
+    const QByteArray &text, int failingAllocation = -1, int *allocations = nullptr);
 
 /**
  * The tokens the scanner reads from @p text, one entry each: the token name ("EQUALS",
@@ -74,8 +77,8 @@ VORLIX_EXPORT QStringList tokenize(const QByteArray &text);
 // arguments (texts from the scanner, values, predicates).
 void reportError(const char *message);
 void accept(PredicateParseContext *context, Predicate *predicate);
-Predicate *propertyCheck(char *iface, char *property, QVariant *value,
-                         Predicate::ComparisonOperator compOperator);
+Predicate *propertyCheck(
+    char *iface, char *property, QVariant *value, Predicate::ComparisonOperator compOperator);
 Predicate *interfaceCheck(char *iface);
 Predicate *conjunction(Predicate *first, Predicate *second);
 Predicate *disjunction(Predicate *first, Predicate *second);

@@ -47,13 +47,14 @@ QString Predicate::toString() const
 {
     // Work items are either a predicate to print (possibly null, printed like an invalid
     // one) or a literal piece of a compound's text.
-    struct Item {
+    struct Item
+    {
         const Predicate *predicate;
         const char *literal;
     };
     QString text;
     QVarLengthArray<Item, 32> todo;
-    todo.append({this, nullptr});
+    todo.append({ this, nullptr });
     while (!todo.isEmpty()) {
         const Item item = takeLast(todo);
         if (item.literal) {
@@ -69,10 +70,10 @@ QString Predicate::toString() const
         case Conjunction:
         case Disjunction:
             text += QLatin1Char('[');
-            todo.append({nullptr, "]"});
-            todo.append({p->operand2, nullptr});
-            todo.append({nullptr, p->type == Conjunction ? " AND " : " OR "});
-            todo.append({p->operand1, nullptr});
+            todo.append({ nullptr, "]" });
+            todo.append({ p->operand2, nullptr });
+            todo.append({ nullptr, p->type == Conjunction ? " AND " : " OR " });
+            todo.append({ p->operand1, nullptr });
             break;
         case InterfaceCheck:
             text += QLatin1String("IS ") + typeName(p->ifaceType);

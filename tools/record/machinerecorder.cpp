@@ -41,7 +41,8 @@ static QString numberText(double value)
 
 MachineRecorder::MachineRecorder(const SystemRoot &root)
     : m_root(root)
-{ }
+{
+}
 
 RecordedMachine MachineRecorder::record()
 {

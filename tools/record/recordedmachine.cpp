@@ -38,7 +38,8 @@ static const char *const ownKeys[] = { "parent", "name", "vendor" };
 
 RecordedDevice::RecordedDevice(const QString &udi)
     : m_udi(udi)
-{ }
+{
+}
 
 void RecordedDevice::set(const QString &key, const QString &value)
 {

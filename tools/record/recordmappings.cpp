@@ -13,7 +13,7 @@ namespace Record
 {
 namespace Mapping
 {
-template <std::size_t N>
+template<std::size_t N>
 static QString lookup(const QString &text, const std::pair<const char *, const char *> (&table)[N])
 {
     for (const auto &entry : table) {

@@ -3,8 +3,10 @@
 #include "machineactions.h"
 #include "notificationlog.h"
 
-namespace Vorlixctl {
-namespace {
+namespace Vorlixctl
+{
+namespace
+{
 int perform(
     const Invocation &invocation, const QString &verb, ActionResult (*action)(const QString &udi))
 {

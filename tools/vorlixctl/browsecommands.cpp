@@ -11,11 +11,13 @@
 #include <QJsonObject>
 #include <QSet>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 using Vorlix::Device;
 using Vorlix::DeviceInterface;
 
-namespace {
+namespace
+{
 const QString typeOption = QStringLiteral("type");
 const QString parentOption = QStringLiteral("parent");
 

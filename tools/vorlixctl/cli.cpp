@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 QTextStream &out()
 {
     static QTextStream stream(stdout);

@@ -7,7 +7,8 @@
 
 class QJsonObject;
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 /// The documented exit codes; scripts rely on them.
 enum ExitCode {
     Success = 0,

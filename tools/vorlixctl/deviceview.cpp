@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 using Vorlix::DeviceInterface;
 
 QList<DeviceInterface::Type> interfaceTypes()
@@ -50,7 +51,8 @@ QStringList interfaceNames(const Vorlix::Device &device)
     return names;
 }
 
-namespace {
+namespace
+{
 bool isEnumeration(const QVariant &value)
 {
     return value.metaType().flags().testFlag(QMetaType::IsEnumeration);
@@ -255,7 +257,8 @@ QString formatArguments(const QMetaMethod &signal, void **arguments)
     return texts.join(QStringLiteral(", "));
 }
 
-namespace {
+namespace
+{
 DeviceInterface::Type typeOfClass(const QMetaObject *metaObject)
 {
     QString name = QString::fromLatin1(metaObject->className());
@@ -290,7 +293,8 @@ QList<PropertyReading> interfaceProperties(Vorlix::Device &device, DeviceInterfa
     return readings;
 }
 
-namespace {
+namespace
+{
 QMap<QString, QVariant> rawProperties(Vorlix::Device &device)
 {
     const auto *generic = device.as<Vorlix::GenericInterface>();
@@ -340,7 +344,8 @@ QJsonObject deviceDetails(Vorlix::Device &device)
     return object;
 }
 
-namespace {
+namespace
+{
 void appendSection(QString &text, const QString &title, const QList<QPair<QString, QString>> &rows)
 {
     text += title + QLatin1Char('\n');

@@ -14,7 +14,8 @@
 // scripts. Interface properties are read through the meta-object system, so every
 // property a frontend declares is shown without the tool knowing the class.
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 /// The interface types in enumeration order, without Unknown and Last.
 QList<Vorlix::DeviceInterface::Type> interfaceTypes();
 /// The interface type named exactly @p name (Unknown for no name, never an invalid value).

@@ -13,11 +13,13 @@
 #include <QMetaEnum>
 #include <QSet>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 using Vorlix::Backends::Fake::FakeDevice;
 using Vorlix::Backends::Fake::FakeManager;
 
-namespace {
+namespace
+{
 // Devices unplugged by this process: only those can be plugged back.
 QSet<QString> &unpluggedDevices()
 {
@@ -42,7 +44,7 @@ ActionResult lacks(const QString &udi, const char *interface)
         QStringLiteral("%1 has no %2 interface").arg(udi, QLatin1String(interface)) };
 }
 
-template <class Interface>
+template<class Interface>
 ActionResult withInterface(const QString &udi, const char *name, bool (*act)(Interface *))
 {
     Vorlix::Device device(udi);

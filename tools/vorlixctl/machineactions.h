@@ -7,7 +7,8 @@
 // eject) through the public interfaces, and the simulated events (hotplug, property
 // changes, battery changes, conditions) through the fake backend's test hooks.
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 struct ActionResult
 {
     /// Success when the action was taken; Refused when the backend said no; NoSuchDevice or

@@ -5,7 +5,8 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 using namespace Vorlixctl;
 
 const QString machineOption = QStringLiteral("machine");
@@ -47,7 +48,8 @@ QString mainDescription()
         text += QStringLiteral("  ") + command.name.leftJustified(10) + command.synopsis
             + QLatin1Char('\n');
     }
-    text += QStringLiteral("  record    [--all] [--redact] (writes this Linux machine as a machine file)\n");
+    text += QStringLiteral(
+        "  record    [--all] [--redact] (writes this Linux machine as a machine file)\n");
     text += QStringLiteral(
         "\nRun 'vorlixctl COMMAND --help' for a command's options.\n\nExit codes: 0 success, "
         "1 no such device (or it lacks the interface), 2 usage or parse error, 3 no backend "

@@ -6,12 +6,14 @@
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 using Vorlix::DeviceInterface;
 
 NotificationLog::NotificationLog(const QString &indent)
     : m_indent(indent)
-{ }
+{
+}
 
 void NotificationLog::followAll()
 {

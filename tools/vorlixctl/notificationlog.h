@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QString>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 /**
  * Prints, as they happen, the notifications an application would receive: the notifier's
  * deviceAdded and deviceRemoved, and every signal of every interface of every device.

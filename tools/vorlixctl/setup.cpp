@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-namespace Vorlixctl {
-namespace {
+namespace Vorlixctl
+{
+namespace
+{
 QtMessageHandler previousHandler = nullptr;
 bool showChatter = false;
 int predicateErrors = 0;
@@ -65,7 +67,8 @@ void installMessageFilter(bool verbose)
 
 PredicateErrorCounter::PredicateErrorCounter()
     : m_start(predicateErrors)
-{ }
+{
+}
 
 int PredicateErrorCounter::count() const
 {

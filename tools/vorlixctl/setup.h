@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 /**
  * Points this process at a machine file before the library is first used: @p machineFile
  * when given, VORLIX_FAKEHW otherwise. Returns Success, or NoBackend after saying why.

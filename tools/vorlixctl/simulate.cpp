@@ -9,8 +9,10 @@
 
 #include <functional>
 
-namespace Vorlixctl {
-namespace {
+namespace Vorlixctl
+{
+namespace
+{
 struct Verb
 {
     QString name;

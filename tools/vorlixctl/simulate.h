@@ -7,7 +7,8 @@
 
 // Scenario scripts: one event or action a line, run in order against the machine.
 
-namespace Vorlixctl {
+namespace Vorlixctl
+{
 struct ScriptStep
 {
     int line = 0;

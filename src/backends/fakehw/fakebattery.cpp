@@ -12,24 +12,24 @@ namespace
 using B = Vorlix::Battery;
 
 const std::pair<const char *, B::BatteryType> batteryTypes[] = {
-    {"pda", B::PdaBattery},
-    {"ups", B::UpsBattery},
-    {"primary", B::PrimaryBattery},
-    {"mouse", B::MouseBattery},
-    {"keyboard", B::KeyboardBattery},
-    {"keyboard_mouse", B::KeyboardMouseBattery},
-    {"camera", B::CameraBattery},
-    {"gaminginput", B::GamingInputBattery},
-    {"bluetooth", B::BluetoothBattery},
-    {"tablet", B::TabletBattery},
+    { "pda", B::PdaBattery },
+    { "ups", B::UpsBattery },
+    { "primary", B::PrimaryBattery },
+    { "mouse", B::MouseBattery },
+    { "keyboard", B::KeyboardBattery },
+    { "keyboard_mouse", B::KeyboardMouseBattery },
+    { "camera", B::CameraBattery },
+    { "gaminginput", B::GamingInputBattery },
+    { "bluetooth", B::BluetoothBattery },
+    { "tablet", B::TabletBattery },
 };
 
 // Read and written: setChargeState() stores these texts, chargeState() maps them back.
 // "noCharge" is written but deliberately not in the read table; it falls back to NoCharge.
 const std::pair<const char *, B::ChargeState> chargeStates[] = {
-    {"charging", B::Charging},
-    {"discharging", B::Discharging},
-    {"fullyCharged", B::FullyCharged},
+    { "charging", B::Charging },
+    { "discharging", B::Discharging },
+    { "fullyCharged", B::FullyCharged },
 };
 }
 
@@ -48,7 +48,7 @@ bool FakeBattery::isPresent() const
 Vorlix::Battery::BatteryType FakeBattery::type() const
 {
     return Convert::mapped(Convert::toText(fakeDevice()->property(QStringLiteral("batteryType"))),
-                           batteryTypes, B::UnknownBattery);
+        batteryTypes, B::UnknownBattery);
 }
 
 int FakeBattery::chargePercent() const
@@ -61,8 +61,8 @@ int FakeBattery::chargePercent() const
     // Not clamped to 0..100: a level above the last full one is reported as it is. Computed
     // wide so a huge level cannot overflow; only a result beyond int saturates.
     const qint64 percent = qint64(current) * 100 / full;
-    return int(std::clamp<qint64>(percent, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(
+        percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int FakeBattery::capacity() const
@@ -83,7 +83,7 @@ bool FakeBattery::isPowerSupply() const
 Vorlix::Battery::ChargeState FakeBattery::chargeState() const
 {
     return Convert::mapped(Convert::toText(fakeDevice()->property(QStringLiteral("chargeState"))),
-                           chargeStates, B::NoCharge);
+        chargeStates, B::NoCharge);
 }
 
 qlonglong FakeBattery::timeToEmpty() const

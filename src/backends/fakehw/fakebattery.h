@@ -22,8 +22,7 @@ namespace Fake
  * A battery described by device properties. setChargeState() and setChargeLevel()
  * let a test change the charge at run time; they are the only sources of signals.
  */
-class VORLIX_EXPORT FakeBattery : public FakeDeviceInterface,
-                                  virtual public Vorlix::Ifaces::Battery
+class VORLIX_EXPORT FakeBattery : public FakeDeviceInterface, virtual public Vorlix::Ifaces::Battery
 {
     Q_OBJECT
     Q_INTERFACES(Vorlix::Ifaces::Battery)

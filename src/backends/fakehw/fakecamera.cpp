@@ -14,14 +14,14 @@ FakeCamera::~FakeCamera() = default;
 QStringList FakeCamera::supportedProtocols() const
 {
     // Always one entry, empty when the property is missing.
-    return {Convert::toText(fakeDevice()->property(QStringLiteral("accessMethod")))};
+    return { Convert::toText(fakeDevice()->property(QStringLiteral("accessMethod"))) };
 }
 
 QStringList FakeCamera::supportedDrivers(QString protocol) const
 {
     Q_UNUSED(protocol)
     if (Convert::toBool(fakeDevice()->property(QStringLiteral("gphotoSupport")))) {
-        return {QStringLiteral("gphoto")};
+        return { QStringLiteral("gphoto") };
     }
     return QStringList();
 }

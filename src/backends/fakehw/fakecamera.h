@@ -19,8 +19,7 @@ namespace Backends
 namespace Fake
 {
 /// A camera reached by the protocol in "accessMethod"; "gphotoSupport" offers the gphoto driver.
-class VORLIX_EXPORT FakeCamera : public FakeDeviceInterface,
-                                 virtual public Vorlix::Ifaces::Camera
+class VORLIX_EXPORT FakeCamera : public FakeDeviceInterface, virtual public Vorlix::Ifaces::Camera
 {
     Q_OBJECT
     Q_INTERFACES(Vorlix::Ifaces::Camera)

@@ -12,22 +12,22 @@ using Drive = Vorlix::OpticalDrive;
 
 // The dual-layer texts put "dl" last, unlike the enumerator names.
 const std::pair<const char *, Drive::MediumType> mediumTable[] = {
-    {"cdr", Drive::Cdr},
-    {"cdrw", Drive::Cdrw},
-    {"dvd", Drive::Dvd},
-    {"dvdr", Drive::Dvdr},
-    {"dvdrw", Drive::Dvdrw},
-    {"dvdram", Drive::Dvdram},
-    {"dvdplusr", Drive::Dvdplusr},
-    {"dvdplusrw", Drive::Dvdplusrw},
-    {"dvdplusrdl", Drive::Dvdplusdl},
-    {"dvdplusrwdl", Drive::Dvdplusdlrw},
-    {"bd", Drive::Bd},
-    {"bdr", Drive::Bdr},
-    {"bdre", Drive::Bdre},
-    {"hddvd", Drive::HdDvd},
-    {"hddvdr", Drive::HdDvdr},
-    {"hddvdrw", Drive::HdDvdrw},
+    { "cdr", Drive::Cdr },
+    { "cdrw", Drive::Cdrw },
+    { "dvd", Drive::Dvd },
+    { "dvdr", Drive::Dvdr },
+    { "dvdrw", Drive::Dvdrw },
+    { "dvdram", Drive::Dvdram },
+    { "dvdplusr", Drive::Dvdplusr },
+    { "dvdplusrw", Drive::Dvdplusrw },
+    { "dvdplusrdl", Drive::Dvdplusdl },
+    { "dvdplusrwdl", Drive::Dvdplusdlrw },
+    { "bd", Drive::Bd },
+    { "bdr", Drive::Bdr },
+    { "bdre", Drive::Bdre },
+    { "hddvd", Drive::HdDvd },
+    { "hddvdr", Drive::HdDvdr },
+    { "hddvdrw", Drive::HdDvdrw },
 };
 }
 
@@ -40,8 +40,8 @@ FakeCdrom::~FakeCdrom() = default;
 
 Vorlix::OpticalDrive::MediumTypes FakeCdrom::supportedMedia() const
 {
-    const QStringList parts =
-        Convert::toList(fakeDevice()->property(QStringLiteral("supportedMedia")), true);
+    const QStringList parts
+        = Convert::toList(fakeDevice()->property(QStringLiteral("supportedMedia")), true);
     return Drive::MediumTypes::fromInt(Convert::bits(parts, mediumTable));
 }
 
@@ -58,8 +58,8 @@ int FakeCdrom::writeSpeed() const
 QList<int> FakeCdrom::writeSpeeds() const
 {
     // One element per part: an empty or unreadable part still counts, as 0.
-    const QStringList parts =
-        Convert::toList(fakeDevice()->property(QStringLiteral("writeSpeeds")), true);
+    const QStringList parts
+        = Convert::toList(fakeDevice()->property(QStringLiteral("writeSpeeds")), true);
     QList<int> speeds;
     speeds.reserve(parts.size());
     for (const QString &part : parts) {

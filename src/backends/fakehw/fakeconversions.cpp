@@ -34,7 +34,8 @@ T toInteger(const QVariant &value)
     }
     if constexpr (std::is_signed_v<T>) {
         const qlonglong number = value.toLongLong(&ok);
-        if (!ok || number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max()) {
+        if (!ok || number < std::numeric_limits<T>::min()
+            || number > std::numeric_limits<T>::max()) {
             return 0;
         }
         return T(number);
@@ -55,7 +56,7 @@ bool toBool(const QVariant &value)
     if (isText(value)) {
         const QString text = value.toString();
         return !(text.isEmpty() || text == QLatin1String("0")
-                 || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+            || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
     }
     return value.toBool();
 }

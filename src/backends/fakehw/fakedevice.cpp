@@ -115,8 +115,8 @@ void FakeDevice::relaySignals()
         const QMetaObject &out = FakeDevice::staticMetaObject;
         const char changed[] = "propertyChanged(QMap<QString,int>)";
         const char raised[] = "conditionRaised(QString,QString)";
-        return Relay{in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed)),
-                     in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised))};
+        return Relay { in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed)),
+            in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised)) };
     }();
     connect(d.data(), relay.changedIn, this, relay.changedOut);
     connect(d.data(), relay.raisedIn, this, relay.raisedOut);
@@ -149,12 +149,12 @@ QString FakeDevice::icon() const
         return QStringLiteral("system");
     }
     static const std::pair<Type, const char *> icons[] = {
-        {Vorlix::DeviceInterface::OpticalDrive, "cdrom-unmount"},
-        {Vorlix::DeviceInterface::PortableMediaPlayer, "ipod-unmount"},
-        {Vorlix::DeviceInterface::Camera, "camera-unmount"},
-        {Vorlix::DeviceInterface::Processor, "cpu"},
-        {Vorlix::DeviceInterface::StorageDrive, "hdd-unmount"},
-        {Vorlix::DeviceInterface::Block, "blockdevice"},
+        { Vorlix::DeviceInterface::OpticalDrive, "cdrom-unmount" },
+        { Vorlix::DeviceInterface::PortableMediaPlayer, "ipod-unmount" },
+        { Vorlix::DeviceInterface::Camera, "camera-unmount" },
+        { Vorlix::DeviceInterface::Processor, "cpu" },
+        { Vorlix::DeviceInterface::StorageDrive, "hdd-unmount" },
+        { Vorlix::DeviceInterface::Block, "blockdevice" },
     };
     for (const auto &entry : icons) {
         if (queryDeviceInterface(entry.first)) {
@@ -169,9 +169,9 @@ QStringList FakeDevice::emblems() const
     if (!queryDeviceInterface(Vorlix::DeviceInterface::StorageAccess)) {
         return QStringList();
     }
-    return {Convert::toBool(property(QStringLiteral("isMounted")))
-                ? QStringLiteral("emblem-mounted")
-                : QStringLiteral("emblem-unmounted")};
+    return { Convert::toBool(property(QStringLiteral("isMounted")))
+            ? QStringLiteral("emblem-mounted")
+            : QStringLiteral("emblem-unmounted") };
 }
 
 QString FakeDevice::description() const
@@ -213,7 +213,7 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
     } else {
         d->propertyMap.insert(key, value);
     }
-    Q_EMIT d->propertyChanged(Change{{key, existed ? PropertyModified : PropertyAdded}});
+    Q_EMIT d->propertyChanged(Change { { key, existed ? PropertyModified : PropertyAdded } });
     return true;
 }
 
@@ -223,7 +223,7 @@ bool FakeDevice::removeProperty(const QString &key)
         return false;
     }
     d->propertyMap.remove(key);
-    Q_EMIT d->propertyChanged(Change{{key, PropertyRemoved}});
+    Q_EMIT d->propertyChanged(Change { { key, PropertyRemoved } });
     return true;
 }
 

@@ -25,7 +25,8 @@ class FakeDevice;
  * Base of every fake interface class: a child of the fake device it reads its
  * properties from. Subclasses keep no state of their own.
  */
-class VORLIX_EXPORT FakeDeviceInterface : public QObject, public virtual Vorlix::Ifaces::DeviceInterface
+class VORLIX_EXPORT FakeDeviceInterface : public QObject,
+                                          public virtual Vorlix::Ifaces::DeviceInterface
 {
     Q_OBJECT
     Q_INTERFACES(Vorlix::Ifaces::DeviceInterface)

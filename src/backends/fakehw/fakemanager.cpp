@@ -26,15 +26,14 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
     : Vorlix::Ifaces::DeviceManager(parent)
     , d(new Private)
 {
-    [[maybe_unused]] static const int once =
-        qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
+    [[maybe_unused]] static const int once
+        = qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
     parseMachineFile();
     using T = Vorlix::DeviceInterface;
-    d->supportedInterfaces = {T::GenericInterface, T::Processor,     T::Block,
-                              T::StorageAccess,    T::StorageDrive,  T::OpticalDrive,
-                              T::StorageVolume,    T::OpticalDisc,   T::Camera,
-                              T::PortableMediaPlayer, T::Battery,    T::NetworkShare};
+    d->supportedInterfaces = { T::GenericInterface, T::Processor, T::Block, T::StorageAccess,
+        T::StorageDrive, T::OpticalDrive, T::StorageVolume, T::OpticalDisc, T::Camera,
+        T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
 FakeManager::~FakeManager() = default;
@@ -65,8 +64,8 @@ QStringList FakeManager::allDevices()
     return devicesFromQuery(QString(), Vorlix::DeviceInterface::Unknown);
 }
 
-QStringList FakeManager::devicesFromQuery(const QString &parentUdi,
-                                          Vorlix::DeviceInterface::Type type)
+QStringList FakeManager::devicesFromQuery(
+    const QString &parentUdi, Vorlix::DeviceInterface::Type type)
 {
     const bool anyType = type == Vorlix::DeviceInterface::Unknown;
     if (parentUdi.isEmpty()) {
@@ -123,7 +122,8 @@ void FakeManager::unplug(const QString &udi)
     delete device;
 }
 
-namespace {
+namespace
+{
 // The texts of the device entries of a document, copied into one buffer while the document
 // is alive. Strings handed out by the document would each keep a page of its (many times
 // larger) memory resident after it is gone; one buffer is released whole.

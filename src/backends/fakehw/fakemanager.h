@@ -43,8 +43,8 @@ public:
     QString udiPrefix() const override;
     QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const override;
     QStringList allDevices() override;
-    QStringList devicesFromQuery(const QString &parentUdi,
-                                 Vorlix::DeviceInterface::Type type) override;
+    QStringList devicesFromQuery(
+        const QString &parentUdi, Vorlix::DeviceInterface::Type type) override;
     QObject *createDevice(const QString &udi) override;
 
 public Q_SLOTS:

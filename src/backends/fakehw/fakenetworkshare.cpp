@@ -9,9 +9,9 @@ namespace
 using S = Vorlix::NetworkShare;
 
 const std::pair<const char *, S::ShareType> shareTypes[] = {
-    {"nfs", S::Nfs},
-    {"cifs", S::Cifs},
-    {"smb3", S::Smb3},
+    { "nfs", S::Nfs },
+    { "cifs", S::Cifs },
+    { "smb3", S::Smb3 },
 };
 }
 
@@ -24,8 +24,8 @@ FakeNetworkShare::~FakeNetworkShare() = default;
 
 Vorlix::NetworkShare::ShareType FakeNetworkShare::type() const
 {
-    return Convert::mapped(Convert::toText(fakeDevice()->property(QStringLiteral("type"))),
-                           shareTypes, S::Unknown);
+    return Convert::mapped(
+        Convert::toText(fakeDevice()->property(QStringLiteral("type"))), shareTypes, S::Unknown);
 }
 
 QUrl FakeNetworkShare::url() const

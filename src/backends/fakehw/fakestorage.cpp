@@ -11,20 +11,23 @@ namespace
 using Drive = Vorlix::StorageDrive;
 
 const std::pair<const char *, Drive::Bus> busTable[] = {
-    {"ide", Drive::Ide},   {"usb", Drive::Usb},   {"ieee1394", Drive::Ieee1394},
-    {"scsi", Drive::Scsi}, {"sata", Drive::Sata},
+    { "ide", Drive::Ide },
+    { "usb", Drive::Usb },
+    { "ieee1394", Drive::Ieee1394 },
+    { "scsi", Drive::Scsi },
+    { "sata", Drive::Sata },
 };
 
 // No text names Xd.
 const std::pair<const char *, Drive::DriveType> driveTypeTable[] = {
-    {"disk", Drive::HardDisk},
-    {"cdrom", Drive::CdromDrive},
-    {"floppy", Drive::Floppy},
-    {"tape", Drive::Tape},
-    {"compact_flash", Drive::CompactFlash},
-    {"memory_stick", Drive::MemoryStick},
-    {"smart_media", Drive::SmartMedia},
-    {"sd_mmc", Drive::SdMmc},
+    { "disk", Drive::HardDisk },
+    { "cdrom", Drive::CdromDrive },
+    { "floppy", Drive::Floppy },
+    { "tape", Drive::Tape },
+    { "compact_flash", Drive::CompactFlash },
+    { "memory_stick", Drive::MemoryStick },
+    { "smart_media", Drive::SmartMedia },
+    { "sd_mmc", Drive::SdMmc },
 };
 }
 

@@ -15,8 +15,11 @@ QString mountedKey()
 FakeStorageAccess::FakeStorageAccess(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
+    // Signatures stay as written: the object system quotes them in its warnings.
+    // clang-format off
     connect(device, SIGNAL(propertyChanged(QMap<QString,int>)), this,
             SLOT(onPropertyChanged(QMap<QString,int>)));
+    // clang-format on
 }
 
 FakeStorageAccess::~FakeStorageAccess() = default;

@@ -11,9 +11,11 @@ namespace
 using Volume = Vorlix::StorageVolume;
 
 const std::pair<const char *, Volume::UsageType> usageTable[] = {
-    {"filesystem", Volume::FileSystem}, {"partitiontable", Volume::PartitionTable},
-    {"raid", Volume::Raid},             {"unused", Volume::Unused},
-    {"encrypted", Volume::Encrypted},
+    { "filesystem", Volume::FileSystem },
+    { "partitiontable", Volume::PartitionTable },
+    { "raid", Volume::Raid },
+    { "unused", Volume::Unused },
+    { "encrypted", Volume::Encrypted },
 };
 }
 
