@@ -139,7 +139,7 @@ void check(const QString &text)
     assigned = predicate;
     FUZZ_CHECK(assigned.toString() == printed);
 
-    const Predicate other = Predicate::fromString(QStringLiteral("IS StorageVolume"));
+    static const Predicate other(Vorlix::DeviceInterface::StorageVolume);
     const Predicate both = copy & other;
     const Predicate either = copy | Predicate();
     FUZZ_CHECK(
@@ -188,7 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto *bytes = reinterpret_cast<const char *>(data);
     // Every byte as one character (Latin-1), and the same bytes as UTF-8, stray bytes
     // becoming U+FFFD.
-    check(QString::fromLatin1(bytes, qsizetype(size)));
-    check(QString::fromUtf8(bytes, qsizetype(size)));
+    const QString latin1 = QString::fromLatin1(bytes, qsizetype(size));
+    check(latin1);
+    const QString utf8 = QString::fromUtf8(bytes, qsizetype(size));
+    if (utf8 != latin1) { // the same for ASCII
+        check(utf8);
+    }
     return 0;
 }

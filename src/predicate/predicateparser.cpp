@@ -455,10 +455,12 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
     if (state->unrecognizedTokens++ >= reportedUnrecognized) {
         return;
     }
+    if (state->quotedText.isNull()) {
+        state->quotedText = quotedText(state->context->text.constData());
+    }
     // Through QString, so that a byte that starts no UTF-8 sequence shows as U+FFFD.
     qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
-        QString::fromUtf8(token, length).toUtf8().constData(),
-        quotedText(state->context->text.constData()).constData());
+        QString::fromUtf8(token, length).toUtf8().constData(), state->quotedText.constData());
 }
 
 void PredicateScanner::reportUnrecognizedSummary(const PredicateScanState *state)
@@ -469,7 +471,6 @@ void PredicateScanner::reportUnrecognizedSummary(const PredicateScanState *state
     }
     qWarning("ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
              "predicate %s\n",
-        static_cast<long long>(unreported),
-        quotedText(state->context->text.constData()).constData());
+        static_cast<long long>(unreported), state->quotedText.constData());
 }
 }

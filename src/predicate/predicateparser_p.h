@@ -53,6 +53,8 @@ struct PredicateScanState
     int failingAllocation = -1;
     /// Characters reported and skipped so far; only the first few get a message each.
     qint64 unrecognizedTokens = 0;
+    /// The text as the messages quote it, made for the first of them.
+    QByteArray quotedText;
 
     bool allocationAllowed() { return allocationCount++ != failingAllocation; }
 };
