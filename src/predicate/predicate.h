@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace Vorlix
 {
 class Device;
@@ -65,6 +67,7 @@ public:
     ~Predicate();
 
     Predicate &operator=(const Predicate &other);
+    /// Takes the content of @p other, which gets the old content of this predicate.
     Predicate &operator=(Predicate &&other) noexcept
     {
         swap(other);
@@ -123,8 +126,15 @@ private:
     Private *d;
     friend struct PredicateInternals;
 };
+
+inline void swap(Predicate &first, Predicate &second) noexcept
+{
+    first.swap(second);
+}
 }
 
-Q_DECLARE_SHARED(Vorlix::Predicate)
+// A predicate is one pointer to a record that points nowhere back: containers may move it
+// by memory copy.
+Q_DECLARE_TYPEINFO(Vorlix::Predicate, Q_RELOCATABLE_TYPE);
 
 #endif
