@@ -100,6 +100,9 @@ Predicate::Predicate(Predicate &&other)
 
 Predicate::~Predicate()
 {
+    if (!d) {
+        return; // a parameter whose record an operator took
+    }
     // Operands are detached before they are deleted, so each delete below is shallow.
     QVarLengthArray<Predicate *, 16> doomed;
     doomed.append(std::exchange(d->operand1, nullptr));
@@ -136,38 +139,50 @@ Predicate *taken(Predicate &from)
 }
 }
 
+// The operators take their right operand by value: a copy for an lvalue, the content
+// itself for an rvalue. Either way the parameter dies with the call, so its record is
+// taken without leaving a new one behind.
+Predicate *PredicateInternals::adopt(Predicate &dying)
+{
+    return new Predicate(std::exchange(dying.d, nullptr));
+}
+
 Predicate Predicate::operator&(Predicate other) &
 {
-    return PredicateInternals::compound(Conjunction, new Predicate(*this), taken(other));
+    return PredicateInternals::compound(
+        Conjunction, new Predicate(*this), PredicateInternals::adopt(other));
 }
 
 Predicate Predicate::operator&(Predicate other) &&
 {
-    return PredicateInternals::compound(Conjunction, taken(*this), taken(other));
+    return PredicateInternals::compound(
+        Conjunction, taken(*this), PredicateInternals::adopt(other));
 }
 
 Predicate &Predicate::operator&=(Predicate other)
 {
     // `other` is already a copy when the argument was this very predicate.
     Predicate *first = taken(*this);
-    PredicateInternals::becomeCompound(*this, Conjunction, first, taken(other));
+    PredicateInternals::becomeCompound(*this, Conjunction, first, PredicateInternals::adopt(other));
     return *this;
 }
 
 Predicate Predicate::operator|(Predicate other) &
 {
-    return PredicateInternals::compound(Disjunction, new Predicate(*this), taken(other));
+    return PredicateInternals::compound(
+        Disjunction, new Predicate(*this), PredicateInternals::adopt(other));
 }
 
 Predicate Predicate::operator|(Predicate other) &&
 {
-    return PredicateInternals::compound(Disjunction, taken(*this), taken(other));
+    return PredicateInternals::compound(
+        Disjunction, taken(*this), PredicateInternals::adopt(other));
 }
 
 Predicate &Predicate::operator|=(Predicate other)
 {
     Predicate *first = taken(*this);
-    PredicateInternals::becomeCompound(*this, Disjunction, first, taken(other));
+    PredicateInternals::becomeCompound(*this, Disjunction, first, PredicateInternals::adopt(other));
     return *this;
 }
 

@@ -123,6 +123,10 @@ public:
 
 private:
     class Private;
+    explicit Predicate(Private *data)
+        : d(data)
+    {
+    }
     Private *d;
     friend struct PredicateInternals;
 };

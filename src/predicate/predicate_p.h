@@ -55,6 +55,8 @@ struct VORLIX_EXPORT PredicateInternals
     static Predicate compound(Predicate::Type type, Predicate *first, Predicate *second);
     /// The same on the heap.
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
+    /// A heap predicate with the record of @p dying, which may then only be destroyed.
+    static Predicate *adopt(Predicate &dying);
     /// The content of @p from, taken without a copy; @p from is left invalid.
     static Predicate take(Predicate &from);
 
