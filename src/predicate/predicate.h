@@ -30,8 +30,8 @@ class Device;
  * them, so that building a predicate of n terms costs O(n) whatever its shape:
  * a & (b & (c & d)) and ((a & b) & c) & d alike.
  *
- * Device::listFromQuery() lists every device for an invalid predicate object (it
- * restricts nothing), but no device for a text that does not read as a valid predicate.
+ * An invalid predicate given to Device::listFromQuery() restricts nothing, so every
+ * device is listed; a text that does not read as a valid predicate lists no device.
  */
 class VORLIX_EXPORT Predicate
 {
