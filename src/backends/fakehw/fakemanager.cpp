@@ -1,4 +1,3 @@
-#include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
@@ -36,17 +35,29 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
         T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
-FakeManager::~FakeManager() = default;
-
-FakeManager *FakeManager::threadManager()
+namespace
 {
-    const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
-    for (QObject *backend : backends) {
-        if (auto *manager = qobject_cast<FakeManager *>(backend)) {
-            return manager;
-        }
+// Managers are used only in the thread that made them, as is this pointer.
+thread_local FakeManager *threadInstance = nullptr;
+}
+
+FakeManager::~FakeManager()
+{
+    if (threadInstance == this) {
+        threadInstance = nullptr;
     }
-    return nullptr;
+}
+
+FakeManager *FakeManager::createThreadManager(const QString &xmlFile)
+{
+    auto *manager = new FakeManager(nullptr, xmlFile);
+    threadInstance = manager;
+    return manager;
+}
+
+FakeManager *FakeManager::loadedInThread()
+{
+    return threadInstance;
 }
 
 QString FakeManager::udiPrefix() const

@@ -9,6 +9,7 @@
 // applications can plug and unplug fake devices; it may change without notice.
 //
 
+#include <Vorlix/devicenotifier.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 
 #include <QScopedPointer>
@@ -37,8 +38,19 @@ public:
     FakeManager(QObject *parent, const QString &xmlFile);
     ~FakeManager() override;
 
-    /// The fake manager of the calling thread's registry, or null without VORLIX_FAKEHW.
-    static FakeManager *threadManager();
+    /// The manager a registry loads: constructed as above, and threadManager() of the
+    /// calling thread until it is destroyed.
+    static FakeManager *createThreadManager(const QString &xmlFile);
+
+    /// The fake manager of the calling thread's registry (which is created if need be), or
+    /// null when that registry loaded none.
+    static FakeManager *threadManager()
+    {
+        Vorlix::DeviceNotifier::instance();
+        return loadedInThread();
+    }
+    /// The manager createThreadManager() made in the calling thread, if it still exists.
+    static FakeManager *loadedInThread();
 
     QString udiPrefix() const override;
     QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const override;
