@@ -9,8 +9,9 @@ namespace Vorlix
 namespace
 {
 // One row per backend built into the library, in load order: the order decides which
-// backend a UDI belongs to when prefixes overlap. A backend is one folder under
-// backends/, one build option (VORLIX_BACKEND_<NAME>, seen here as a define) and one row.
+// backend a UDI belongs to when prefixes overlap. A backend is one folder under backends/
+// (named in the backend list of src/CMakeLists.txt), one build option VORLIX_BACKEND_<NAME>
+// (seen here as a define of that name) and one row.
 struct BackendFactory
 {
     const char *name;
