@@ -18,6 +18,7 @@ public:
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
+    LoadStatus status;
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -53,6 +54,17 @@ FakeManager *FakeManager::createThreadManager(const QString &xmlFile)
 FakeManager *FakeManager::loadedInThread()
 {
     return threadInstance;
+}
+
+LoadStatus FakeManager::loadStatus() const
+{
+    return d->status;
+}
+
+LoadStatus lastLoadStatus()
+{
+    const FakeManager *manager = FakeManager::threadManager();
+    return manager ? manager->loadStatus() : LoadStatus();
 }
 
 QString FakeManager::udiPrefix() const
@@ -232,14 +244,23 @@ void FakeManager::parseMachineFile()
     // The document takes some fifty times the size of the file. It is released before the
     // devices are made, so that they are not scattered through its memory.
     MachineEntries machine;
+    d->status = LoadStatus();
+    d->status.path = d->xmlFile;
     {
         QFile file(d->xmlFile);
         if (!file.open(QIODevice::ReadOnly)) {
+            d->status.ok = false;
+            d->status.message = file.errorString();
             qWarning() << where << "Error while opening " << d->xmlFile;
             return;
         }
         QDomDocument document;
-        if (!document.setContent(&file)) {
+        int line = 0;
+        int column = 0;
+        if (!document.setContent(&file, false, &d->status.message, &line, &column)) {
+            d->status.ok = false;
+            d->status.line = line;
+            d->status.column = column;
             qWarning() << where << "Error while creating the QDomDocument.";
             file.close();
             return;
