@@ -385,7 +385,8 @@ void TstPredicateParser::nesting()
 void TstPredicateParser::longLists_data()
 {
     QTest::addColumn<int>("items");
-    // Each item used to keep two parser stack entries until the closing brace.
+    // A right-recursive list rule would keep two parser stack entries per item until the
+    // closing brace, and exhaust the stack near 5000 items.
     QTest::addRow("one") << 1;
     QTest::addRow("5000-items") << 5000;
     QTest::addRow("200000-items") << 200000;
