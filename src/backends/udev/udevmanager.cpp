@@ -47,6 +47,7 @@ public:
     void remove(const QString &udi);
     DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
+    void indexSpreadFileSystems();
 
     UDevManager *q;
     Options m_options;
@@ -109,11 +110,16 @@ void UDevManager::Private::enumerate()
         refreshShares();
     });
 
+    if (m_options.aboutToEnumerate) {
+        m_options.aboutToEnumerate();
+    }
+    mounts->refresh();
     store(readComputer(m_sysfs, m_computerUdi), QString());
     indexMounts();
     for (const auto &source : sources) {
         source->enumerate();
     }
+    indexSpreadFileSystems();
     if (!mountsByUuid.isEmpty()) {
         refreshMounts();
     }
@@ -292,25 +298,35 @@ DeviceData UDevManager::Private::withMounts(const DeviceData &base) const
     return data;
 }
 
-void UDevManager::Private::refreshMounts()
+void UDevManager::Private::indexSpreadFileSystems()
 {
-    indexMounts();
-    // Multi-device file systems: the UUID of the device a mount names stands for all.
-    const QList<MountEntry> &entries = mounts->entries();
+    // A file system spread over several devices is mounted from one of them, named by the
+    // source; the UUID it shares with the others stands for all.
+    mountsByUuid.clear();
+    static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
     QHash<QString, QString> uuidByNode;
     for (const RecordPointer &record : std::as_const(records)) {
         const DeviceData &base = record->base;
-        static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
         if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
             uuidByNode.insert(base.block.node, base.volume.uuid);
         }
     }
+    if (uuidByNode.isEmpty()) {
+        return;
+    }
+    const QList<MountEntry> &entries = mounts->entries();
     for (int i = 0; i < entries.size(); ++i) {
         const QString uuid = uuidByNode.value(entries.at(i).source);
         if (!uuid.isEmpty()) {
             mountsByUuid[uuid].append(i);
         }
     }
+}
+
+void UDevManager::Private::refreshMounts()
+{
+    indexMounts();
+    indexSpreadFileSystems();
     const QStringList udis = order;
     for (const QString &udi : udis) {
         const RecordPointer record = records.value(udi);
