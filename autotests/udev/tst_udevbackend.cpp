@@ -12,15 +12,23 @@
 #include "udevstoragedrive.h"
 #include "udevstoragevolume.h"
 
+#include <Vorlix/Device>
+#include <Vorlix/DeviceNotifier>
+#include <Vorlix/GenericInterface>
+#include <Vorlix/StorageAccess>
+#include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/ifaces/genericinterface.h>
 
 #include <QDir>
+#include <QMutex>
+#include <QThread>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +97,7 @@ private Q_SLOTS:
     void garbageAttributes();
     void specialFilesNeverBlock();
     void systemRootWithUdevDatabase();
+    void applicationNotifications();
 
 private:
     void addFromFile(const char *name);
@@ -768,6 +777,85 @@ void TestUDevBackend::systemRootWithUdevDatabase()
     UDevManager threadManager;
     setThreadOptions(Options());
     QCOMPARE(threadManager.allDevices(), manager.allDevices());
+}
+
+// What an application sees through the registry of its thread: the notifier, a storage
+// access and a generic interface, each with exactly the notifications it should get.
+void TestUDevBackend::applicationNotifications()
+{
+    addFromFile("sata-disk.umockdev");
+    QMutex mutex;
+    QStringList log;
+    auto note = [&](const QString &line) {
+        QMutexLocker locker(&mutex);
+        log.append(line);
+    };
+    auto logged = [&] {
+        QMutexLocker locker(&mutex);
+        return log;
+    };
+    const QByteArray fakeHw = qgetenv("VORLIX_FAKEHW");
+    qunsetenv("VORLIX_FAKEHW");
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    // Failures are noted in the thread and checked here (QtTest fails in one thread only).
+    auto inThread = [&](auto body) {
+        QMetaObject::invokeMethod(&context, body, Qt::BlockingQueuedConnection);
+    };
+    std::optional<Vorlix::Device> sda2;
+    inThread([&] {
+        auto *notifier = Vorlix::DeviceNotifier::instance();
+        connect(notifier, &Vorlix::DeviceNotifier::deviceAdded, &context,
+            [&](const QString &udi) { note(QStringLiteral("added ") + udi); });
+        connect(notifier, &Vorlix::DeviceNotifier::deviceRemoved, &context,
+            [&](const QString &udi) { note(QStringLiteral("removed ") + udi); });
+        sda2.emplace(udi("sda2"));
+        auto *access = sda2->as<Vorlix::StorageAccess>();
+        auto *generic = sda2->as<Vorlix::GenericInterface>();
+        if (!access || !generic) {
+            note(QStringLiteral("no interfaces"));
+            return;
+        }
+        connect(access, &Vorlix::StorageAccess::accessibilityChanged, &context,
+            [&](bool accessible, const QString &udi) {
+                note(QStringLiteral("accessible %1 %2").arg(accessible).arg(udi));
+            });
+        connect(generic, &Vorlix::GenericInterface::propertyChanged, &context,
+            [&](const QMap<QString, int> &changes) {
+                QStringList keys;
+                for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                    keys.append(QStringLiteral("%1=%2").arg(it.key()).arg(it.value()));
+                }
+                note(QStringLiteral("changed ") + keys.join(QLatin1Char(',')));
+            });
+    });
+    writeMountInfo("29 1 8:2 / /home rw - ext4 /dev/sda2 rw\n");
+    inThread([&] {
+        for (QObject *backend : Vorlix::BackendAccess::threadBackends()) {
+            QMetaObject::invokeMethod(backend, "refreshMountTable");
+        }
+    });
+    const char *sda2Path
+        = "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2";
+    umockdev_testbed_set_property(m_testbed, sda2Path, "ID_FS_LABEL_ENC", "archive");
+    umockdev_testbed_uevent(m_testbed, sda2Path, "change");
+    QTRY_COMPARE(logged().size(), 2);
+    addFromString("P: /devices/virtual/block/sdz\nN: sdz\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=8\nE: MINOR=240\nA: dev=8:240\nA: size=64\n");
+    QTRY_COMPARE(logged().size(), 3);
+    umockdev_testbed_uevent(m_testbed, "/sys/devices/virtual/block/sdz", "remove");
+    QTRY_COMPARE(logged().size(), 4);
+    umockdev_testbed_remove_device(m_testbed, "/sys/devices/virtual/block/sdz");
+    inThread([&] { sda2.reset(); });
+    thread.quit();
+    thread.wait();
+    qputenv("VORLIX_FAKEHW", fakeHw);
+    QCOMPARE(logged(),
+        QStringList({ QStringLiteral("accessible 1 " P "/sda2"),
+            QStringLiteral("changed ID_FS_LABEL_ENC=0"), QStringLiteral("added " P "/sdz"),
+            QStringLiteral("removed " P "/sdz") }));
 }
 
 QTEST_GUILESS_MAIN(TestUDevBackend)
