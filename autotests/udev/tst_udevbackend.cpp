@@ -287,9 +287,9 @@ void TestUDevBackend::busFromTheHostAdapter()
 void TestUDevBackend::leftOutDevices()
 {
     addFromString("P: /devices/virtual/block/loop0\nN: loop0\nE: SUBSYSTEM=block\n"
-                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=0\nA: dev=7:0\nA: size=0\n\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=240\nA: dev=7:240\nA: size=0\n\n"
                   "P: /devices/virtual/block/loop1\nN: loop1\nE: SUBSYSTEM=block\n"
-                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=1\nA: dev=7:1\nA: size=2048\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=241\nA: dev=7:241\nA: size=2048\n"
                   "A: loop/backing_file=/srv/images/disk.img\n\n"
                   "P: /devices/virtual/block/ram0\nN: ram0\nE: SUBSYSTEM=block\n"
                   "E: DEVTYPE=disk\nE: MAJOR=1\nE: MINOR=0\nA: dev=1:0\nA: size=8192\n\n"
@@ -588,8 +588,8 @@ void TestUDevBackend::raidAndMappedVolumes()
                   "L: slaves/sda2=../../../pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/"
                   "0:0:0:0/block/sda/sda2\n\n"
                   "P: /devices/virtual/block/dm-0\nN: dm-0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
-                  "E: MAJOR=253\nE: MINOR=0\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
-                  "A: dev=253:0\nA: size=4096\nA: dm/name=luks-home\n"
+                  "E: MAJOR=253\nE: MINOR=200\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+                  "A: dev=253:200\nA: size=4096\nA: dm/name=luks-home\n"
                   "A: dm/uuid=CRYPT-LUKS2-0123-luks-home\nL: slaves/md0=../../md0\n");
     UDevManager manager;
     drain();

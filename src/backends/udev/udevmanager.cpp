@@ -43,7 +43,8 @@ public:
     QString computerUdi() const override { return m_computerUdi; }
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
-    void store(const DeviceData &base, const QString &group);
+    /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
+    void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
     void remove(const QString &udi);
     DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
@@ -331,7 +332,7 @@ void UDevManager::Private::refreshMounts()
     for (const QString &udi : udis) {
         const RecordPointer record = records.value(udi);
         if (record && record->base.offers(Type::Block)) {
-            store(record->base, groupOf.value(udi));
+            store(record->base, groupOf.value(udi), false);
         }
     }
 }
@@ -397,7 +398,7 @@ static QMap<QString, int> compare(
     return changes;
 }
 
-void UDevManager::Private::store(const DeviceData &base, const QString &group)
+void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
 {
     DeviceData data = withMounts(base);
     RecordPointer record = records.value(base.udi);
@@ -414,7 +415,10 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group)
         }
         return;
     }
-    if (record->attributesLoaded) {
+    if (!fromSysfs) {
+        // Only the mount table changed: the properties read last still stand.
+        data.properties = record->data.properties;
+    } else if (record->attributesLoaded) {
         BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
