@@ -127,7 +127,7 @@ void TestVorlixctl::commands_data()
         QStringLiteral("--help") } << 0
                                   << QStringList { QStringLiteral(
                                          "Usage: vorlixctl [--machine FILE] [--verbose] list "
-                                         "[--type TYPE] [--parent UDI]") }
+                                         "[--type TYPE] [--parent DEVICE] [-o COLUMNS]") }
                                   << QStringList() << QString();
     QTest::addRow("no-backend") << QStringList { QStringLiteral("tree") } << 3 << QStringList()
                                 << QStringList() << QStringLiteral("no backend is configured");
@@ -176,9 +176,9 @@ void TestVorlixctl::commands_data()
         << args({ QStringLiteral("details"), prefix + QStringLiteral("BAT0") }) << 0
         << QStringList { prefix + QStringLiteral("BAT0"), QStringLiteral("icon: hwinfo"),
                QStringLiteral("interfaces: GenericInterface, Battery"), QStringLiteral("Battery"),
-               QStringLiteral("type: PrimaryBattery"), QStringLiteral("chargePercent: 78"),
+               QStringLiteral("type: PrimaryBattery"), QStringLiteral("chargePercent: 78%"),
                QStringLiteral("chargeState: Discharging"), QStringLiteral("technology: LithiumIon"),
-               QStringLiteral("energy: 41.28"), QStringLiteral("GenericInterface (raw properties)"),
+               QStringLiteral("energy: 41.28 Wh"), QStringLiteral("GenericInterface (raw properties)"),
                QStringLiteral("technology: 1"), QStringLiteral("currentLevel: 41280") }
         << QStringList() << QString();
     QTest::addRow("details-optical-drive")
@@ -194,7 +194,7 @@ void TestVorlixctl::commands_data()
         << args({ QStringLiteral("details"), prefix + QStringLiteral("dvd_disc") }) << 0
         << QStringList { QStringLiteral("OpticalDisc"),
                QStringLiteral("discType: DvdPlusRecordable"),
-               QStringLiteral("availableContent: Data"), QStringLiteral("capacity: 4700372992"),
+               QStringLiteral("availableContent: Data"), QStringLiteral("capacity: 4.4G (4700372992 bytes)"),
                QStringLiteral("usage: FileSystem"), QStringLiteral("emblems: emblem-unmounted") }
         << QStringList() << QString();
     QTest::addRow("details-volume-uuid-lowercased")
@@ -205,7 +205,7 @@ void TestVorlixctl::commands_data()
         << QStringList() << QString();
     QTest::addRow("details-processor")
         << args({ QStringLiteral("details"), prefix + QStringLiteral("cpu0") }) << 0
-        << QStringList { QStringLiteral("maxSpeed: 5200"),
+        << QStringList { QStringLiteral("maxSpeed: 5200 MHz"),
                QStringLiteral("instructionSets: IntelMmx|IntelSse|IntelSse2|IntelSse3|"
                               "IntelSse4|IntelSse41") }
         << QStringList() << QString();
