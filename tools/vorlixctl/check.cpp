@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Vorlixctl
 {
 using Vorlix::DeviceInterface;
@@ -36,6 +39,7 @@ struct DeviceEntry
     QList<PropertyEntry> properties;
 };
 
+// Collects the problems and prints them in the order of the file.
 class Checker
 {
 public:
@@ -46,16 +50,31 @@ public:
 
     void report(const Position &position, const QString &message)
     {
-        out() << printable(m_name) << ':' << position.line << ':' << position.column << ": "
-              << printable(message) << '\n';
-        ++m_problems;
+        m_reports.append({ position, message });
     }
 
-    int problems() const { return m_problems; }
+    qsizetype problems() const { return m_reports.size(); }
+
+    void print()
+    {
+        std::stable_sort(m_reports.begin(), m_reports.end(), [](const Report &a, const Report &b) {
+            return std::tie(a.position.line, a.position.column)
+                < std::tie(b.position.line, b.position.column);
+        });
+        for (const Report &report : std::as_const(m_reports)) {
+            out() << printable(m_name) << ':' << report.position.line << ':'
+                  << report.position.column << ": " << printable(report.message) << '\n';
+        }
+    }
 
 private:
+    struct Report
+    {
+        Position position;
+        QString message;
+    };
     QString m_name;
-    int m_problems = 0;
+    QList<Report> m_reports;
 };
 
 Position here(const QXmlStreamReader &reader)
@@ -206,6 +225,7 @@ int runCheck(const Invocation &invocation)
     if (readDevices(reader, devices, checker)) {
         checkDevices(devices, checker);
     }
+    checker.print();
     if (checker.problems() > 0) {
         complain(QStringLiteral("%1: %2 %3")
                      .arg(name)

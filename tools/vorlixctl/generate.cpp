@@ -21,8 +21,8 @@ struct ExitCodeRow
 const ExitCodeRow exitCodes[] = {
     { Success, "success" },
     { NoSuchDevice,
-        "the device does not exist or lacks the interface the command needs; check found "
-        "problems in the machine file" },
+        "the device does not exist or lacks the interface the command needs (check: the "
+        "machine file has problems)" },
     { UsageError,
         "usage error: unknown command or option, wrong arguments, an ambiguous short name, a "
         "predicate that does not parse or names no interface, a bad script line" },
@@ -57,11 +57,11 @@ QString commandList()
 
 QString exitCodeText()
 {
-    QStringList parts;
+    QString text = QStringLiteral("Exit codes:");
     for (const ExitCodeRow &row : exitCodes) {
-        parts.append(QStringLiteral("%1 %2").arg(row.code).arg(QLatin1String(row.meaning)));
+        text += QStringLiteral("\n  %1  %2").arg(row.code).arg(QLatin1String(row.meaning));
     }
-    return QStringLiteral("Exit codes: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return text;
 }
 
 namespace

@@ -50,11 +50,22 @@ QString prepareParser(QCommandLineParser &parser, const Command &command)
         + command.synopsis;
 }
 
+// QCommandLineParser's own help options describe --help-all as the Qt options' help.
+QCommandLineOption addHelpOptions(QCommandLineParser &parser)
+{
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help."));
+    parser.addOption(help);
+    parser.addOption(
+        { QStringLiteral("help-all"), QStringLiteral("Show the help of every command.") });
+    return help;
+}
+
 QString commandHelp(const Command &command)
 {
     QCommandLineParser parser;
     const QString usage = prepareParser(parser, command);
-    parser.addHelpOption();
+    addHelpOptions(parser);
     return helpText(parser, usage);
 }
 
@@ -86,7 +97,7 @@ int runTopLevel(const QStringList &arguments)
         QStringLiteral("what"));
     generate.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(generate);
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help = addHelpOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
@@ -129,7 +140,7 @@ int runCommand(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QString usage = prepareParser(parser, command);
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help = addHelpOptions(parser);
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
         return UsageError;
@@ -153,6 +164,12 @@ int runCommand(const Command &command, const QStringList &arguments)
     invocation.style.ascii = has("ascii");
     if (invocation.compact && !invocation.json) {
         complain(QStringLiteral("--compact needs --json"));
+        return UsageError;
+    }
+    if (command.needsBackend && parser.value(machineOption) == QLatin1String("-")
+        && positional.contains(QStringLiteral("-"))) {
+        complain(QStringLiteral("standard input cannot hold both the machine file and %1's input")
+                     .arg(command.name));
         return UsageError;
     }
     installMessageFilter(parser.isSet(verboseOption));

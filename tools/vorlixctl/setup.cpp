@@ -33,6 +33,10 @@ void filterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         if (context.category && qstrcmp(context.category, "qt.core.qobject.connect") == 0) {
             return;
         }
+        // Said again, with the parser's line and column, once the devices are loaded.
+        if (message.endsWith(QLatin1String("Error while creating the QDomDocument."))) {
+            return;
+        }
     }
     // The parser reports its errors as warnings; a query tells them from an unknown
     // interface name (which parses, and yields an invalid predicate) by these.

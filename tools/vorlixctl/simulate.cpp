@@ -187,11 +187,6 @@ int runSimulate(const Invocation &invocation)
     const QString path = invocation.arguments.first();
     QFile file;
     const bool fromStdin = path == QLatin1String("-");
-    if (fromStdin && invocation.parser.value(QStringLiteral("machine")) == QLatin1String("-")) {
-        complain(QStringLiteral("the machine file and the script cannot both come from standard "
-                                "input"));
-        return UsageError;
-    }
     const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened) {
