@@ -427,15 +427,20 @@ void TestVorlixctl::commands_data()
         << 0 << QStringList() << QStringList()
         << QStringLiteral("warning: StorageVolume.usage: 'filesystem' is how a machine file "
                           "spells it; a predicate takes the enumerator name 'FileSystem'");
+    QTest::addRow("query-machine-file-enum-text")
+        << args({ QStringLiteral("query"), QStringLiteral("OpticalDisc.discType == 'cd_rom'") })
+        << 0 << QStringList() << QStringList()
+        << QStringLiteral("'cd_rom' is how a machine file spells it; a predicate takes the "
+                          "enumerator name 'CdRom'");
     QTest::addRow("query-unknown-property")
         << args({ QStringLiteral("query"), QStringLiteral("StorageVolume.usag == 'FileSystem'") })
         << 0 << QStringList() << QStringList()
         << QStringLiteral("StorageVolume has no property usag; did you mean StorageVolume.usage?");
     QTest::addRow("query-unknown-flag")
         << args({ QStringLiteral("query"),
-               QStringLiteral("[IS Block AND OpticalDrive.supportedMedia & 'Dvdplusrdl']") })
+               QStringLiteral("[IS Block AND OpticalDrive.supportedMedia & 'Dvdplusdll']") })
         << 0 << QStringList() << QStringList()
-        << QStringLiteral("MediumType has no key 'Dvdplusrdl'; did you mean 'Dvdplusdl'?");
+        << QStringLiteral("MediumType has no key 'Dvdplusdll'; did you mean 'Dvdplusdl'?");
 
     // Machine files.
     QTest::addRow("not-well-formed")
@@ -448,19 +453,35 @@ void TestVorlixctl::commands_data()
         << QStringList { QStringLiteral("check"), script("tool-check.xml") } << 1
         << QStringList { check + QStringLiteral("4:31: unknown interface Harddisk"),
                check + QStringLiteral("5:27: parent /org/vorlix/fakehw/nowhere does not exist"),
+               check + QStringLiteral("7:25: size: 'lots' is not an unsigned 64-bit integer"),
                check
-                   + QStringLiteral("7:40: duplicate UDI /org/vorlix/fakehw/disk (first at line "
+                   + QStringLiteral("8:29: no interface of the device reads key driveTyp; did you "
+                                    "mean driveType?"),
+               check
+                   + QStringLiteral("9:27: key fsType is read by StorageVolume, which the device "
+                                    "does not offer"),
+               check
+                   + QStringLiteral("11:40: duplicate UDI /org/vorlix/fakehw/disk (first at line "
                                     "3); this device replaces it"),
                check
-                   + QStringLiteral("9:25: key name given twice (first at line 8); this value "
+                   + QStringLiteral("13:25: key name given twice (first at line 12); this value "
                                     "replaces it"),
                check
-                   + QStringLiteral("11:29: UDI /elsewhere/x does not start with "
+                   + QStringLiteral("15:29: UDI /elsewhere/x does not start with "
                                     "/org/vorlix/fakehw: the device is never valid"),
                check
-                   + QStringLiteral("14:42: device /org/vorlix/fakehw/empty has no property, so "
-                                    "it creates no device") }
-        << QStringList() << QStringLiteral("tool-check.xml: 6 problems");
+                   + QStringLiteral("18:42: device /org/vorlix/fakehw/empty has no property, so "
+                                    "it creates no device"),
+               check
+                   + QStringLiteral("21:32: chargeState: 'dischargin' is not one of its texts; did "
+                                    "you mean 'discharging'?"),
+               check
+                   + QStringLiteral("22:35: isRechargeable: 'yes' is not a boolean (true or "
+                                    "false)"),
+               check
+                   + QStringLiteral("25:31: Processor is offered but none of its keys is given "
+                                    "(number, maxSpeed, canChangeFrequency, instructionSets)") }
+        << QStringList() << QStringLiteral("tool-check.xml: 12 problems");
     QTest::addRow("check-not-well-formed")
         << QStringList { QStringLiteral("check"), script("tool-notwellformed.xml") } << 1
         << QStringList { script("tool-notwellformed.xml")

@@ -21,6 +21,10 @@ struct KeyProblem
 /// @p interfaces and has the properties @p values.
 QList<KeyProblem> keyProblems(
     const QList<Vorlix::DeviceInterface::Type> &interfaces, const QMap<QString, QString> &values);
+
+/// The texts a machine file gives for the enumeration or flags property @p property of
+/// @p type; empty when no key of that name is read.
+QStringList machineFileTexts(Vorlix::DeviceInterface::Type type, const QString &property);
 }
 
 #endif

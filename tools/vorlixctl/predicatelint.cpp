@@ -1,6 +1,7 @@
 #include "predicatelint.h"
 
 #include "deviceview.h"
+#include "machinekeys.h"
 #include "textformat.h"
 
 #include <QMetaEnum>
@@ -21,8 +22,37 @@ QStringList enumKeys(const QMetaEnum &metaEnum)
     return keys;
 }
 
-void checkValue(const QString &where, const QMetaProperty &property, const QVariant &value,
-    QStringList &warnings)
+QString letters(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber()) {
+            result += c.toLower();
+        }
+    }
+    return result;
+}
+
+// The enumerators a machine-file text stands for, found by their letters: "cd_rom" is CdRom,
+// "disk" HardDisk; "dvd_plus_r" is one of the four DvdPlusR... enumerators.
+QStringList enumeratorsFor(const QString &text, const QStringList &keys)
+{
+    const QString wanted = letters(text);
+    QStringList equal;
+    QStringList related;
+    for (const QString &key : keys) {
+        const QString have = letters(key);
+        if (have == wanted) {
+            equal.append(key);
+        } else if (!wanted.isEmpty() && have.contains(wanted)) {
+            related.append(key);
+        }
+    }
+    return equal.isEmpty() ? related : equal;
+}
+
+void checkValue(const QString &where, DeviceInterface::Type type, const QMetaProperty &property,
+    const QVariant &value, QStringList &warnings)
 {
     if (!property.isEnumType() || value.metaType().id() != QMetaType::QString) {
         return;
@@ -39,10 +69,20 @@ void checkValue(const QString &where, const QMetaProperty &property, const QVari
             continue;
         }
         const QString close = closestName(key, keys);
-        if (!close.isEmpty() && close.compare(key, Qt::CaseInsensitive) == 0) {
-            warnings.append(QStringLiteral("%1: '%2' is how a machine file spells it; a predicate "
-                                           "takes the enumerator name '%3'")
-                                .arg(where, key, close));
+        const bool fileSpelling = machineFileTexts(type, QString::fromLatin1(property.name()))
+                                      .contains(key, Qt::CaseInsensitive);
+        if (fileSpelling || (!close.isEmpty() && close.compare(key, Qt::CaseInsensitive) == 0)) {
+            QStringList meant = enumeratorsFor(key, keys);
+            if (meant.isEmpty() && !close.isEmpty()) {
+                meant.append(close);
+            }
+            const QString names = meant.isEmpty() ? keys.join(QStringLiteral("', '"))
+                                                  : meant.join(QStringLiteral("', '"));
+            warnings.append(
+                QStringLiteral("%1: '%2' is how a machine file spells it; a predicate "
+                               "takes the enumerator name%3 '%4'")
+                    .arg(where, key, meant.size() == 1 ? QString() : QStringLiteral(", one of"),
+                        names));
         } else {
             warnings.append(
                 QStringLiteral("%1: %2 has no key '%3'%4")
@@ -91,7 +131,7 @@ QStringList predicateWarnings(const Predicate &predicate)
                             : QStringLiteral("; did you mean %1.%2?").arg(typeName, close)));
             continue;
         }
-        checkValue(where, metaObject->property(index), current.matchingValue(), warnings);
+        checkValue(where, type, metaObject->property(index), current.matchingValue(), warnings);
     }
     return warnings;
 }

@@ -1,10 +1,10 @@
 #include "setup.h"
 
 #include "cli.h"
-#include "loadstatus.h"
 
 #include <Vorlix/DeviceNotifier>
 #include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakemanager.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +89,7 @@ int configureBackend(const QString &machineFile)
     // Creates this thread's registry, which loads the backends.
     Vorlix::DeviceNotifier::instance();
     if (!path.isEmpty()) {
-        const LoadStatus status = lastLoadStatus();
+        const Vorlix::Backends::Fake::LoadStatus status = Vorlix::Backends::Fake::lastLoadStatus();
         if (!status.ok) {
             const QString name
                 = machineFile == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
