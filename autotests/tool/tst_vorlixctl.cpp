@@ -414,6 +414,13 @@ void TestVorlixctl::commands_data()
                QStringLiteral("StorageVolume.lable") })
         << 2 << QStringList() << QStringList()
         << QStringLiteral("StorageVolume has no property lable; did you mean StorageVolume.label?");
+    // Like lsblk's MOUNTPOINT: only while mounted.
+    QTest::addRow("list-mount-point")
+        << on(desktop,
+               { QStringLiteral("list"), QStringLiteral("--type"), QStringLiteral("StorageAccess"),
+                   QStringLiteral("-o"), QStringLiteral("name,mountPoint") })
+        << 0 << QStringList { QStringLiteral("sda2 /"), QStringLiteral("sdc1") }
+        << QStringList { QStringLiteral("sdc1 /media/user/EOS_DIGITAL") } << QString();
     QTest::addRow("compact-without-json")
         << args({ QStringLiteral("tree"), QStringLiteral("--compact") }) << 2 << QStringList()
         << QStringList() << QStringLiteral("--compact needs --json");

@@ -110,6 +110,7 @@ bool parseColumn(const QString &name, Column &column, QString &error)
     if (name == mountPointAlias) {
         column.type = DeviceInterface::StorageAccess;
         column.property = QStringLiteral("filePath");
+        column.mountPoint = true;
         return true;
     }
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -196,6 +197,9 @@ QString cellText(Device &device, const Column &column, const Style &style)
     if (!iface) {
         return QString();
     }
+    if (column.mountPoint && !iface->property("accessible").toBool()) {
+        return QString();
+    }
     return displayValue(type, column.property, property.read(iface), property, style);
 }
 
@@ -211,7 +215,10 @@ QJsonValue cellJson(Device &device, const Column &column)
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
     DeviceInterface *iface = carrier(device, column, property, type);
-    return iface ? jsonValue(property.read(iface), property) : QJsonValue(QJsonValue::Null);
+    if (!iface || (column.mountPoint && !iface->property("accessible").toBool())) {
+        return QJsonValue::Null;
+    }
+    return jsonValue(property.read(iface), property);
 }
 
 bool isNumeric(const Column &column)

@@ -11,8 +11,8 @@
 
 // Named values of a device, for list -o and details -p: the general fields (udi, name,
 // vendor, ...), interface properties by bare name (size: the first interface of the device,
-// in enumeration order, that has one) or qualified (StorageVolume.size), and mountPoint for
-// StorageAccess.filePath.
+// in enumeration order, that has one) or qualified (StorageVolume.size), and mountPoint:
+// StorageAccess.filePath while the storage is mounted, empty otherwise.
 
 namespace Vorlixctl
 {
@@ -22,6 +22,7 @@ struct Column
     QString field; ///< a general field; empty for a property
     Vorlix::DeviceInterface::Type type = Vorlix::DeviceInterface::Unknown; ///< Unknown: any
     QString property;
+    bool mountPoint = false; ///< filePath, shown only while the storage is accessible
 };
 
 /// Reads a column name; false with @p error (and the closest name) for an unknown one.
