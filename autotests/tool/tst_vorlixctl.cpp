@@ -414,6 +414,16 @@ void TestVorlixctl::commands_data()
                QStringLiteral("StorageVolume.lable") })
         << 2 << QStringList() << QStringList()
         << QStringLiteral("StorageVolume has no property lable; did you mean StorageVolume.label?");
+    QTest::addRow("tree-ascii")
+        << args({ QStringLiteral("tree"), QStringLiteral("--ascii") }) << 0
+        << QStringList { QStringLiteral("| |- ") + prefix
+                   + QStringLiteral("nvme0n1p1 \"EFI System Partition\" "
+                                    "[Block, StorageAccess, StorageVolume]"),
+               QStringLiteral("`- ") + stick.chopped(7)
+                   + QStringLiteral(" \"Ultra Fit\" [Block, StorageDrive]"),
+               QStringLiteral("`- ") + stick
+                   + QStringLiteral(" \"SANDISK\" [Block, StorageAccess, StorageVolume]") }
+        << QStringList() << QString();
     // Like lsblk's MOUNTPOINT: only while mounted.
     QTest::addRow("list-mount-point")
         << on(desktop,
