@@ -313,7 +313,7 @@ void estimateTimes(Reading &r, const Attributes &a)
     if (r.chargeState == B::Discharging) {
         r.timeToEmpty = seconds(a, { "time_to_empty_now", "time_to_empty_avg" });
         if (r.timeToEmpty == 0 && r.energyRate > 0 && r.energy > 0) {
-            r.timeToEmpty = qlonglong(r.energy / r.energyRate * 3600.0);
+            r.timeToEmpty = std::llround(r.energy / r.energyRate * 3600.0);
         }
         if (r.timeToEmpty > longestTime) {
             r.timeToEmpty = 0;
@@ -322,7 +322,7 @@ void estimateTimes(Reading &r, const Attributes &a)
     } else if (r.chargeState == B::Charging) {
         r.timeToFull = seconds(a, { "time_to_full_now", "time_to_full_avg" });
         if (r.timeToFull == 0 && r.energyRate > 0 && r.energyFull > r.energy) {
-            r.timeToFull = qlonglong((r.energyFull - r.energy) / r.energyRate * 3600.0);
+            r.timeToFull = std::llround((r.energyFull - r.energy) / r.energyRate * 3600.0);
         }
         if (r.timeToFull > longestTime) {
             r.timeToFull = 0;
