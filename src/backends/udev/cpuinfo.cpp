@@ -298,6 +298,9 @@ Description Table::describe(int number) const
         if (d.product.isEmpty() && !machine.isEmpty() && !vendorId.isEmpty()) {
             d.product = text(vendorId + ' ' + machine); // s390: "IBM/S390 2964"
         }
+        if (d.product.isEmpty()) {
+            d.product = text(get(Hardware));
+        }
     }
 
     QByteArrayList flags = get(Flags).split(' ');
