@@ -89,6 +89,7 @@ private Q_SLOTS:
     void rateEstimateStartsOverOnStateChange();
     void peripheralType_data();
     void peripheralType();
+    void oldKernelLaptop();
 
     void initTestCase();
     void cleanup();
@@ -289,6 +290,26 @@ void TestUDevPower::peripheralType()
     QFETCH(int, type);
     const QByteArrayList kinds = inputs.toUtf8().split(',');
     QCOMPARE(int(PowerSupply::peripheralType(kinds, name, bluetooth)), type);
+}
+
+void TestUDevPower::oldKernelLaptop()
+{
+    // A synthetic machine: one battery counting energy with its power in current_now, one
+    // counting charge, and the adapter unplugged.
+    const QString classDir
+        = QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/laptop-old-kernel/sys/class/power_supply/");
+    const Attributes ac = readAttributes(classDir + QLatin1String("AC"));
+    QCOMPARE(kind(ac), Kind::Adapter);
+    const Mains mains = adapterState(ac);
+    QCOMPARE(mains, Mains::Offline);
+    const Attributes bat0 = readAttributes(classDir + QLatin1String("BAT0"));
+    QCOMPARE(kind(bat0), Kind::Battery);
+    compareFields(PowerSupply::read(bat0, mains),
+        QStringLiteral("percent=50;capacity=90;energy=30;energyFull=60;energyFullDesign=66;"
+                       "rate=15;voltage=11.8;state=2;toEmpty=7200;serial=20174;technology=1"));
+    compareFields(PowerSupply::read(readAttributes(classDir + QLatin1String("BAT1")), mains),
+        QStringLiteral("percent=50;capacity=80;energy=22.2;energyFull=44.4;"
+                       "energyFullDesign=55.5;rate=12;voltage=12;state=2;toEmpty=6660"));
 }
 
 // --- The monitor on a testbed ---------------------------------------------------------

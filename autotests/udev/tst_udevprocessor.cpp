@@ -155,6 +155,8 @@ private Q_SLOTS:
     void numberOf();
     void computer_data();
     void computer();
+    void synthetic_data();
+    void synthetic();
 };
 
 void TestUDevProcessor::describe_data()
@@ -389,6 +391,52 @@ void TestUDevProcessor::computer()
     const ComputerInfo info = ComputerInfo::read(dir.path());
     QTEST(info.vendor, "vendor");
     QTEST(info.product, "product");
+}
+
+void TestUDevProcessor::synthetic_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QList<int>>("online");
+    QTest::addColumn<QString>("vendor");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<bool>("scaling");
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<QString>("computerVendor");
+    QTest::addColumn<QString>("computerProduct");
+
+    QTest::addRow("laptop-old-kernel")
+        << "laptop-old-kernel" << QList<int> { 0, 1 } << "Intel"
+        << "Intel(R) Core(TM)2 Duo CPU T7300 @ 2.00GHz" << 2000 << true
+        << int(P::IntelMmx | P::IntelSse | P::IntelSse2 | P::IntelSse3 | P::IntelSsse3) << "LENOVO"
+        << "6465CTO";
+    QTest::addRow("arm-board") << "arm-board" << QList<int> { 0, 1, 2, 3 } << "ARM"
+                               << "Cortex-A72" << 1800 << true << 0 << "raspberrypi"
+                               << "Raspberry Pi 4 Model B Rev 1.4";
+    QTest::addRow("mainframe") << "mainframe" << QList<int> { 0, 1 } << "IBM"
+                               << "IBM/S390 2964" << 5000 << false << 0 << ""
+                               << "";
+}
+
+void TestUDevProcessor::synthetic()
+{
+    QFETCH(QString, tree);
+    QFETCH(QList<int>, online);
+    const QString root = QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/") + tree;
+    const ProcessorTable table(
+        root + QLatin1String("/proc/cpuinfo"), root + QLatin1String("/sys/devices/system/cpu"));
+    QCOMPARE(table.onlineProcessors(), online);
+    for (int n : std::as_const(online)) {
+        const CpuInfo::Description d = table.describe(n);
+        QTEST(d.vendor, "vendor");
+        QTEST(d.product, "product");
+        QTEST(table.maxSpeed(n), "speed");
+        QTEST(table.canChangeFrequency(n), "scaling");
+        QTEST(int(d.instructionSets), "sets");
+    }
+    const ComputerInfo computer = ComputerInfo::read(root + QLatin1String("/sys"));
+    QTEST(computer.vendor, "computerVendor");
+    QTEST(computer.product, "computerProduct");
 }
 
 QTEST_GUILESS_MAIN(TestUDevProcessor)
