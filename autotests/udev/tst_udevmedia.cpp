@@ -1,4 +1,4 @@
-#include <Vorlix/private/udev/mediadevice_p.h>
+#include "mediadevice_p.h"
 
 #include <QTest>
 

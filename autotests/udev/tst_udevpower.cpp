@@ -1,13 +1,12 @@
 // umockdev first: glib's headers use "signals", which Qt defines as a macro.
 #include <umockdev.h>
 
-#include <Vorlix/private/udev/powersupply_p.h>
-#include <Vorlix/private/udev/powersupplymonitor_p.h>
+#include "powersupply_p.h"
+#include "powersupplymonitor_p.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <libudev.h>
 #include <sys/stat.h>
 
 using namespace Vorlix::Backends::UDev;
@@ -105,7 +104,6 @@ private:
     void setAttribute(const QString &syspath, const char *name, const char *value);
 
     UMockdevTestbed *m_bed = nullptr;
-    struct udev *m_udev = nullptr;
     QStringList m_added;
 };
 
@@ -296,18 +294,18 @@ void TestUDevPower::oldKernelLaptop()
 {
     // A synthetic machine: one battery counting energy with its power in current_now, one
     // counting charge, and the adapter unplugged.
-    const QString classDir
-        = QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/laptop-old-kernel/sys/class/power_supply/");
-    const Attributes ac = readAttributes(classDir + QLatin1String("AC"));
+    const Sysfs tree(QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/laptop-old-kernel"));
+    const QString classDir = QStringLiteral("/sys/class/power_supply/");
+    const Attributes ac = readAttributes(tree, classDir + QLatin1String("AC"));
     QCOMPARE(kind(ac), Kind::Adapter);
     const Mains mains = adapterState(ac);
     QCOMPARE(mains, Mains::Offline);
-    const Attributes bat0 = readAttributes(classDir + QLatin1String("BAT0"));
+    const Attributes bat0 = readAttributes(tree, classDir + QLatin1String("BAT0"));
     QCOMPARE(kind(bat0), Kind::Battery);
     compareFields(PowerSupply::read(bat0, mains),
         QStringLiteral("percent=50;capacity=90;energy=30;energyFull=60;energyFullDesign=66;"
                        "rate=15;voltage=11.8;state=2;toEmpty=7200;serial=20174;technology=1"));
-    compareFields(PowerSupply::read(readAttributes(classDir + QLatin1String("BAT1")), mains),
+    compareFields(PowerSupply::read(readAttributes(tree, classDir + QLatin1String("BAT1")), mains),
         QStringLiteral("percent=50;capacity=80;energy=22.2;energyFull=44.4;"
                        "energyFullDesign=55.5;rate=12;voltage=12;state=2;toEmpty=6660"));
 }
@@ -318,8 +316,6 @@ void TestUDevPower::initTestCase()
 {
     m_bed = umockdev_testbed_new();
     QVERIFY(umockdev_in_mock_environment());
-    m_udev = udev_new();
-    QVERIFY(m_udev);
 }
 
 void TestUDevPower::cleanup()
@@ -360,7 +356,7 @@ void TestUDevPower::eventReadsOnlyThatBattery()
             "16210000" });
     const QString bat1 = addSupply("BAT1", nullptr,
         { "type", "Battery", "status", "Discharging", "capacity", "40", "power_now", "1000000" });
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.addSupply(bat0);
     monitor.addSupply(bat1);
     QVERIFY(monitor.isBattery(bat0));
@@ -391,7 +387,7 @@ void TestUDevPower::pollingFindsChangesWithoutEvent()
 {
     const QString bat = addSupply("BAT0", nullptr,
         { "type", "Battery", "status", "Discharging", "capacity", "70", "power_now", "5000000" });
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.setIntervals({ 20, 60000, 20, 20 });
     monitor.addSupply(bat);
     QSignalSpy spy(&monitor, &PowerSupplyMonitor::batteryChanged);
@@ -414,7 +410,7 @@ void TestUDevPower::pollingFindsChangesWithoutEvent()
 
 void TestUDevPower::pollingRates()
 {
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.setIntervals({ 1000, 5000, 30000, 120000 });
     monitor.watch();
     // A machine without a battery never wakes up, with an adapter or without.
@@ -429,7 +425,7 @@ void TestUDevPower::pollingRates()
     monitor.addSupply(bat);
     QCOMPARE(monitor.pollInterval(), 1000); // fast after the battery appeared
 
-    PowerSupplyMonitor steady(m_udev);
+    PowerSupplyMonitor steady { Sysfs() };
     steady.setIntervals({ 1000, 0, 30000, 120000 });
     steady.addSupply(bat);
     steady.watch();
@@ -449,7 +445,7 @@ void TestUDevPower::adapterChangeRereadsBatteries()
         = addSupply("BAT0", nullptr, { "type", "Battery", "status", "Unknown", "capacity", "60" });
     const QString mouse = addSupply("hid-mouse-battery", nullptr,
         { "type", "Battery", "scope", "Device", "status", "Unknown", "capacity", "60" });
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.addSupply(bat);
     monitor.addSupply(mouse);
     monitor.addSupply(ac);
@@ -491,7 +487,7 @@ void TestUDevPower::peripheralBattery()
     m_added.append(inputPath);
     m_added.append(QString::fromUtf8(hidPath));
 
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.addSupply(bat);
     const Reading r = monitor.reading(bat);
     QCOMPARE(r.type, B::MouseBattery);
@@ -515,7 +511,7 @@ void TestUDevPower::specialFilesNeverBlock()
     huge.write(QByteArray(1024 * 1024, 'x'));
     huge.close();
 
-    PowerSupplyMonitor monitor(m_udev);
+    PowerSupplyMonitor monitor { Sysfs() };
     monitor.addSupply(bat);
     const Reading r = monitor.reading(bat);
     QCOMPARE(r.chargePercent, 70);

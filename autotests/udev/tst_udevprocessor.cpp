@@ -1,5 +1,5 @@
-#include <Vorlix/private/udev/computerinfo_p.h>
-#include <Vorlix/private/udev/cpuinfo_p.h>
+#include "computerinfo_p.h"
+#include "cpuinfo_p.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -283,7 +283,7 @@ void TestUDevProcessor::linearInCpus()
 void TestUDevProcessor::onlineProcessors()
 {
     QTemporaryDir dir;
-    const QString cpu = dir.path() + QLatin1String("/cpu");
+    const QString cpu = dir.path() + QLatin1String("/sys/devices/system/cpu");
     for (int n : { 0, 1, 2, 3, 4 }) {
         QVERIFY(QDir().mkpath(cpu + QStringLiteral("/cpu%1").arg(n)));
     }
@@ -293,7 +293,7 @@ void TestUDevProcessor::onlineProcessors()
     QVERIFY(writeFile(cpu + QLatin1String("/cpu1/online"), "1\n"));
 
     // Without the kernel's list: each cpuN that is not offline.
-    ProcessorTable table(dir.path() + QLatin1String("/cpuinfo"), cpu);
+    ProcessorTable table { Sysfs(dir.path()) };
     QCOMPARE(table.onlineProcessors(), (QList<int> { 0, 1, 2, 4 }));
     QVERIFY(table.isOnline(0)); // cpu0 has no online file: it cannot go offline
     QVERIFY(!table.isOnline(3));
@@ -309,8 +309,8 @@ void TestUDevProcessor::onlineProcessors()
 void TestUDevProcessor::speedAndFrequency()
 {
     QTemporaryDir dir;
-    const QString cpu = dir.path() + QLatin1String("/cpu");
-    QVERIFY(writeFile(dir.path() + QLatin1String("/cpuinfo"), intel));
+    const QString cpu = dir.path() + QLatin1String("/sys/devices/system/cpu");
+    QVERIFY(writeFile(dir.path() + QLatin1String("/proc/cpuinfo"), intel));
     QVERIFY(writeFile(cpu + QLatin1String("/cpu0/cpufreq/cpuinfo_max_freq"), "4200000\n"));
     QVERIFY(writeFile(cpu + QLatin1String("/cpu0/cpufreq/cpuinfo_min_freq"), "400000\n"));
     // Same limits, but named steps to choose from.
@@ -324,7 +324,7 @@ void TestUDevProcessor::speedAndFrequency()
     QVERIFY(writeFile(cpu + QLatin1String("/cpu3/cpufreq/cpuinfo_max_freq"), "1000000"));
     QVERIFY(writeFile(cpu + QLatin1String("/cpu3/cpufreq/cpuinfo_min_freq"), "1000000"));
 
-    ProcessorTable table(dir.path() + QLatin1String("/cpuinfo"), cpu);
+    ProcessorTable table { Sysfs(dir.path()) };
     QCOMPARE(table.maxSpeed(0), 4200);
     QVERIFY(table.canChangeFrequency(0));
     QCOMPARE(table.maxSpeed(1), 1900); // the rated speed of cpuinfo's model name
@@ -386,9 +386,9 @@ void TestUDevProcessor::computer()
     QTemporaryDir dir;
     for (qsizetype i = 0; i + 1 < files.size(); i += 2) {
         QVERIFY(writeFile(
-            dir.path() + QLatin1Char('/') + QString::fromUtf8(files.at(i)), files.at(i + 1)));
+            dir.path() + QLatin1String("/sys/") + QString::fromUtf8(files.at(i)), files.at(i + 1)));
     }
-    const ComputerInfo info = ComputerInfo::read(dir.path());
+    const ComputerInfo info = ComputerInfo::read(Sysfs(dir.path()));
     QTEST(info.vendor, "vendor");
     QTEST(info.product, "product");
 }
@@ -423,8 +423,7 @@ void TestUDevProcessor::synthetic()
     QFETCH(QString, tree);
     QFETCH(QList<int>, online);
     const QString root = QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/") + tree;
-    const ProcessorTable table(
-        root + QLatin1String("/proc/cpuinfo"), root + QLatin1String("/sys/devices/system/cpu"));
+    const ProcessorTable table { Sysfs(root) };
     QCOMPARE(table.onlineProcessors(), online);
     for (int n : std::as_const(online)) {
         const CpuInfo::Description d = table.describe(n);
@@ -434,7 +433,7 @@ void TestUDevProcessor::synthetic()
         QTEST(table.canChangeFrequency(n), "scaling");
         QTEST(int(d.instructionSets), "sets");
     }
-    const ComputerInfo computer = ComputerInfo::read(root + QLatin1String("/sys"));
+    const ComputerInfo computer = ComputerInfo::read(Sysfs(root));
     QTEST(computer.vendor, "computerVendor");
     QTEST(computer.product, "computerProduct");
 }

@@ -1,14 +1,14 @@
 #include "computerinfo_p.h"
-#include "safefile_p.h"
+#include "sysvalue_p.h"
 
 namespace Vorlix::Backends::UDev
 {
 namespace
 {
-QString dmi(const QString &sysRoot, const char *name)
+QString dmi(const Sysfs &sysfs, const char *name)
 {
-    const QString value = SafeFile::toText(
-        SafeFile::readValue(sysRoot + QLatin1String("/class/dmi/id/") + QLatin1String(name)));
+    const QString value = SysValue::toText(
+        sysfs.readFile(QLatin1String("/sys/class/dmi/id/") + QLatin1String(name)));
     return ComputerInfo::isPlaceholder(value) ? QString() : value.simplified();
 }
 }
@@ -46,30 +46,30 @@ bool ComputerInfo::isPlaceholder(const QString &text)
     return false;
 }
 
-ComputerInfo ComputerInfo::read(const QString &sysRoot)
+ComputerInfo ComputerInfo::read(const Sysfs &sysfs)
 {
     ComputerInfo info;
-    info.product = dmi(sysRoot, "product_name");
-    info.vendor = dmi(sysRoot, "sys_vendor");
+    info.product = dmi(sysfs, "product_name");
+    info.vendor = dmi(sysfs, "sys_vendor");
     if (info.product.isEmpty()) {
-        info.product = dmi(sysRoot, "board_name");
+        info.product = dmi(sysfs, "board_name");
     }
     if (info.vendor.isEmpty()) {
-        info.vendor = dmi(sysRoot, "board_vendor");
+        info.vendor = dmi(sysfs, "board_vendor");
     }
     if (info.product.isEmpty()) {
         // Device-tree strings end in NUL; a compatible list is NUL-separated, maker first:
         // "raspberrypi,4-model-b\0brcm,bcm2711\0".
-        const QString base = sysRoot + QLatin1String("/firmware/devicetree/base/");
-        QByteArray model = SafeFile::read(base + QLatin1String("model"));
+        const QString base = QStringLiteral("/sys/firmware/devicetree/base/");
+        QByteArray model = sysfs.readFile(base + QLatin1String("model"));
         model.truncate(model.indexOf('\0') < 0 ? model.size() : model.indexOf('\0'));
-        info.product = SafeFile::toText(model).simplified();
+        info.product = SysValue::toText(model).simplified();
         if (info.vendor.isEmpty() && !info.product.isEmpty()) {
-            const QByteArray compatible = SafeFile::read(base + QLatin1String("compatible"));
+            const QByteArray compatible = sysfs.readFile(base + QLatin1String("compatible"));
             const qsizetype comma = compatible.indexOf(',');
             const qsizetype nul = compatible.indexOf('\0');
             if (comma > 0 && (nul < 0 || comma < nul)) {
-                info.vendor = SafeFile::toText(compatible.left(comma));
+                info.vendor = SysValue::toText(compatible.left(comma));
             }
         }
     }

@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include <Vorlix/vorlix_export.h>
+#include "sysfs_p.h"
 
 #include <QString>
 
@@ -25,10 +25,10 @@ struct VORLIX_EXPORT ComputerInfo
     QString vendor;
     QString product;
 
-    /// Reads below @p sysRoot ("/sys"): dmi/id product_name and sys_vendor (board_name and
-    /// board_vendor where the firmware left the system fields as placeholders), else the
-    /// device tree's model and the maker in its first compatible string.
-    static ComputerInfo read(const QString &sysRoot = QStringLiteral("/sys"));
+    /// DMI's product_name and sys_vendor (board_name and board_vendor where the firmware
+    /// left the system fields as placeholders), else the device tree's model and the maker
+    /// in its first compatible string.
+    static ComputerInfo read(const Sysfs &sysfs);
     /// Whether a DMI text is one of the firmware's placeholders ("To Be Filled By O.E.M.").
     static bool isPlaceholder(const QString &text);
 };

@@ -1,7 +1,6 @@
 #include "cpuinfo_p.h"
-#include "safefile_p.h"
+#include "sysvalue_p.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -65,7 +64,7 @@ int leadingMHz(const QByteArray &value)
 
 QString text(const QByteArray &value)
 {
-    return SafeFile::toText(value).simplified();
+    return SysValue::toText(value).simplified();
 }
 
 // The Arm-assigned implementer codes (the MIDR's top byte).
@@ -407,9 +406,17 @@ QString vendorName(const QByteArray &vendorId)
 }
 }
 
-ProcessorTable::ProcessorTable(const QString &cpuinfoPath, const QString &cpuDir)
-    : m_cpuinfoPath(cpuinfoPath)
-    , m_cpuDir(cpuDir)
+namespace
+{
+QByteArray value(const Sysfs &sysfs, const QString &path)
+{
+    const QByteArray raw = sysfs.readFile(path);
+    return raw.isNull() ? raw : raw.trimmed();
+}
+}
+
+ProcessorTable::ProcessorTable(const Sysfs &sysfs)
+    : m_sysfs(sysfs)
 {
 }
 
@@ -427,32 +434,30 @@ int ProcessorTable::numberOf(const QString &name)
 bool ProcessorTable::isOnline(int number) const
 {
     const QString cpu = m_cpuDir + QStringLiteral("/cpu") + QString::number(number);
-    const QByteArray online = SafeFile::readValue(cpu + QLatin1String("/online"));
+    const QByteArray online = value(m_sysfs, cpu + QLatin1String("/online"));
     if (!online.isNull()) {
         return online == "1";
     }
-    const QByteArray list = SafeFile::readValue(m_cpuDir + QLatin1String("/online"));
+    const QByteArray list = value(m_sysfs, m_cpuDir + QLatin1String("/online"));
     if (!list.isNull()) {
         return CpuInfo::parseList(list).contains(number);
     }
-    return QFileInfo(cpu).isDir();
+    return m_sysfs.isDirectory(cpu);
 }
 
 QList<int> ProcessorTable::onlineProcessors() const
 {
-    const QByteArray list = SafeFile::readValue(m_cpuDir + QLatin1String("/online"));
+    const QByteArray list = value(m_sysfs, m_cpuDir + QLatin1String("/online"));
     QList<int> numbers;
     if (!list.isNull()) {
         numbers = CpuInfo::parseList(list);
     } else {
         // No list (an old kernel, a partial tree): every cpuN that is not offline.
-        const QStringList names = QDir(m_cpuDir).entryList(
-            { QStringLiteral("cpu*") }, QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList names = m_sysfs.entries(m_cpuDir);
         for (const QString &name : names) {
             const int n = numberOf(name);
             if (n >= 0
-                && SafeFile::readValue(
-                       m_cpuDir + QLatin1Char('/') + name + QLatin1String("/online"))
+                && value(m_sysfs, m_cpuDir + QLatin1Char('/') + name + QLatin1String("/online"))
                     != "0") {
                 numbers.append(n);
             }
@@ -467,7 +472,8 @@ const CpuInfo::Table &ProcessorTable::table() const
 {
     if (!m_parsed) {
         m_parsed = true;
-        m_table = CpuInfo::Table(SafeFile::read(m_cpuinfoPath, CpuInfo::cpuinfoCap));
+        m_table = CpuInfo::Table(
+            m_sysfs.readFile(QStringLiteral("/proc/cpuinfo"), CpuInfo::cpuinfoCap));
     }
     return m_table;
 }
@@ -483,7 +489,7 @@ int ProcessorTable::maxSpeed(int number) const
         = m_cpuDir + QStringLiteral("/cpu") + QString::number(number) + QLatin1String("/cpufreq/");
     bool ok = false;
     const qlonglong kHz
-        = SafeFile::toNumber(SafeFile::readValue(freq + QLatin1String("cpuinfo_max_freq")), &ok);
+        = SysValue::toNumber(value(m_sysfs, freq + QLatin1String("cpuinfo_max_freq")), &ok);
     if (ok && kHz > 0 && kHz / 1000 < 1000000) {
         return int((kHz + 500) / 1000);
     }
@@ -497,14 +503,14 @@ bool ProcessorTable::canChangeFrequency(int number) const
     bool okMin = false;
     bool okMax = false;
     const qlonglong low
-        = SafeFile::toNumber(SafeFile::readValue(freq + QLatin1String("cpuinfo_min_freq")), &okMin);
+        = SysValue::toNumber(value(m_sysfs, freq + QLatin1String("cpuinfo_min_freq")), &okMin);
     const qlonglong high
-        = SafeFile::toNumber(SafeFile::readValue(freq + QLatin1String("cpuinfo_max_freq")), &okMax);
+        = SysValue::toNumber(value(m_sysfs, freq + QLatin1String("cpuinfo_max_freq")), &okMax);
     if (okMin && okMax && low > 0 && low < high) {
         return true;
     }
     const QByteArrayList steps
-        = SafeFile::readValue(freq + QLatin1String("scaling_available_frequencies")).split(' ');
+        = value(m_sysfs, freq + QLatin1String("scaling_available_frequencies")).split(' ');
     return std::count_if(steps.begin(), steps.end(), [](const QByteArray &s) {
         return !s.isEmpty();
     }) > 1;

@@ -9,6 +9,8 @@
 // version without notice, or even be removed.
 //
 
+#include "sysfs_p.h"
+
 #include <Vorlix/processor.h>
 
 #include <QByteArray>
@@ -99,8 +101,7 @@ VORLIX_EXPORT QString vendorName(const QByteArray &vendorId);
 class VORLIX_EXPORT ProcessorTable
 {
 public:
-    explicit ProcessorTable(const QString &cpuinfoPath = QStringLiteral("/proc/cpuinfo"),
-        const QString &cpuDir = QStringLiteral("/sys/devices/system/cpu"));
+    explicit ProcessorTable(const Sysfs &sysfs);
 
     /// Whether "cpuN" is online now (cpu0 usually has no online file: it cannot go offline).
     bool isOnline(int number) const;
@@ -118,8 +119,8 @@ public:
 private:
     const CpuInfo::Table &table() const;
 
-    QString m_cpuinfoPath;
-    QString m_cpuDir;
+    Sysfs m_sysfs;
+    QString m_cpuDir = QStringLiteral("/sys/devices/system/cpu");
     mutable bool m_parsed = false;
     mutable CpuInfo::Table m_table;
 };

@@ -1,5 +1,5 @@
 #include "mediadevice_p.h"
-#include "safefile_p.h"
+#include "sysvalue_p.h"
 
 namespace Vorlix::Backends::UDev::MediaDevice
 {
@@ -79,8 +79,8 @@ QVariant driverHandle(const Properties &p, const QStringList &drivers, const QSt
     }
     bool okBus = false;
     bool okDev = false;
-    const qlonglong bus = SafeFile::toNumber(p.value("BUSNUM"), &okBus);
-    const qlonglong dev = SafeFile::toNumber(p.value("DEVNUM"), &okDev);
+    const qlonglong bus = SysValue::toNumber(p.value("BUSNUM"), &okBus);
+    const qlonglong dev = SysValue::toNumber(p.value("DEVNUM"), &okDev);
     if (!okBus || !okDev || bus <= 0 || dev <= 0 || bus > 999 || dev > 999) {
         return QVariant();
     }

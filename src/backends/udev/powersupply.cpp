@@ -1,5 +1,5 @@
 #include "powersupply_p.h"
-#include "safefile_p.h"
+#include "sysvalue_p.h"
 
 #include <cmath>
 #include <cstddef>
@@ -45,6 +45,7 @@ const char *const attributeNames[] = {
     "manufacturer",
 };
 
+constexpr qsizetype pageSize = 4096;
 // A battery outlasting this (or charging this long) is a misreading, not an estimate.
 constexpr qlonglong longestTime = 10LL * 24 * 3600;
 // Rates above this are garbage (an unset register read as a huge number); even a large UPS
@@ -64,7 +65,7 @@ Number number(const Attributes &a, const char *name)
     Number n;
     const auto it = a.constFind(QByteArray::fromRawData(name, qstrlen(name)));
     if (it != a.constEnd()) {
-        n.value = SafeFile::toNumber(*it, &n.ok);
+        n.value = SysValue::toNumber(*it, &n.ok);
     }
     return n;
 }
@@ -96,7 +97,7 @@ double firstMicro(const Attributes &a, std::initializer_list<const char *> names
 
 QString text(const Attributes &a, const char *name)
 {
-    return SafeFile::toText(a.value(QByteArray::fromRawData(name, qstrlen(name))));
+    return SysValue::toText(a.value(QByteArray::fromRawData(name, qstrlen(name))));
 }
 
 B::Technology technology(const QByteArray &text)
@@ -142,14 +143,15 @@ qlonglong seconds(const Attributes &a, std::initializer_list<const char *> names
 }
 }
 
-Attributes readAttributes(const QString &syspath)
+Attributes readAttributes(const Sysfs &sysfs, const QString &syspath)
 {
     Attributes attributes;
     const QString dir = syspath + QLatin1Char('/');
     for (const char *name : attributeNames) {
-        const QByteArray value = SafeFile::readValue(dir + QLatin1String(name));
-        if (!value.isNull()) {
-            attributes.insert(QByteArray(name), value);
+        // The kernel hands out one page at most: anything longer is no attribute of its.
+        const QByteArray value = sysfs.readFile(dir + QLatin1String(name), pageSize + 1);
+        if (!value.isNull() && value.size() <= pageSize) {
+            attributes.insert(QByteArray(name), value.trimmed());
         }
     }
     return attributes;

@@ -9,6 +9,8 @@
 // version without notice, or even be removed.
 //
 
+#include "sysfs_p.h"
+
 #include <Vorlix/battery.h>
 
 #include <QByteArray>
@@ -34,7 +36,7 @@ using Attributes = QHash<QByteArray, QByteArray>;
 
 /// The attributes of the supply at @p syspath that the readers below use. Only
 /// regular files are read, each with a size cap; a missing one is simply absent.
-VORLIX_EXPORT Attributes readAttributes(const QString &syspath);
+VORLIX_EXPORT Attributes readAttributes(const Sysfs &sysfs, const QString &syspath);
 
 enum class Kind {
     Battery, ///< a battery that powers the machine (scope System or none)

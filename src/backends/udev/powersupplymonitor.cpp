@@ -1,27 +1,19 @@
 #include "powersupplymonitor_p.h"
-#include "safefile_p.h"
-
-#include <libudev.h>
 
 namespace Vorlix::Backends::UDev
 {
 using namespace PowerSupply;
 
-PowerSupplyMonitor::PowerSupplyMonitor(struct udev *udev, QObject *parent)
+PowerSupplyMonitor::PowerSupplyMonitor(const Sysfs &sysfs, QObject *parent)
     : QObject(parent)
-    , m_udev(udev ? udev_ref(udev) : nullptr)
+    , m_sysfs(sysfs)
 {
     m_clock.start();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PowerSupplyMonitor::poll);
 }
 
-PowerSupplyMonitor::~PowerSupplyMonitor()
-{
-    if (m_udev) {
-        udev_unref(m_udev);
-    }
-}
+PowerSupplyMonitor::~PowerSupplyMonitor() = default;
 
 bool PowerSupplyMonitor::isBatteryKind(Kind kind)
 {
@@ -35,7 +27,7 @@ void PowerSupplyMonitor::addSupply(const QString &syspath)
         return;
     }
     Supply supply;
-    const Attributes attributes = readAttributes(syspath);
+    const Attributes attributes = readAttributes(m_sysfs, syspath);
     supply.kind = kind(attributes);
     if (supply.kind == Kind::Peripheral) {
         supply.peripheral = peripheralType(syspath);
@@ -81,7 +73,7 @@ void PowerSupplyMonitor::supplyChanged(const QString &syspath)
         return;
     }
     if (it->kind == Kind::Adapter) {
-        it->online = adapterState(readAttributes(syspath));
+        it->online = adapterState(readAttributes(m_sysfs, syspath));
         updateMains();
         // Whether or not "online" moved: the event is often the only sign that the
         // batteries changed direction.
@@ -148,7 +140,7 @@ void PowerSupplyMonitor::readSupply(const QString &syspath, Supply &supply, bool
 {
     const Reading before = supply.reading;
     supply.reading = supply.tracker.update(
-        readAttributes(syspath), m_mains, supply.peripheral, m_clock.elapsed());
+        readAttributes(m_sysfs, syspath), m_mains, supply.peripheral, m_clock.elapsed());
     const unsigned changed = PowerSupply::changes(before, supply.reading);
     if (announce && changed != 0) {
         Q_EMIT batteryChanged(syspath, changed);
@@ -241,42 +233,39 @@ Vorlix::Battery::BatteryType PowerSupplyMonitor::peripheralType(const QString &s
     const QString name = syspath.section(QLatin1Char('/'), -1);
     const bool bluetooth = syspath.contains(QLatin1String("/bluetooth/"))
         || syspath.contains(QLatin1String("/0005:")); // HID bus 5 is Bluetooth
+    // The supply sits in its owner's directory (".../0005:046D:B01A.0001/power_supply/x");
+    // the owner's input devices say what it is, through udev's input classification.
+    QString owner = m_sysfs.linkTarget(syspath + QLatin1String("/device"));
+    if (owner.isEmpty()) {
+        const QString dir = syspath.section(QLatin1Char('/'), 0, -2);
+        owner = dir.endsWith(QLatin1String("/power_supply")) ? dir.section(QLatin1Char('/'), 0, -2)
+                                                             : dir;
+    }
     QByteArrayList kinds;
-    if (!m_udev) {
-        return PowerSupply::peripheralType(kinds, name, bluetooth);
-    }
-    udev_device *supply = udev_device_new_from_syspath(m_udev, syspath.toLocal8Bit().constData());
-    udev_device *owner = supply ? udev_device_get_parent(supply) : nullptr;
-    if (owner) {
-        udev_enumerate *e = udev_enumerate_new(m_udev);
-        udev_enumerate_add_match_subsystem(e, "input");
-        udev_enumerate_add_match_parent(e, owner);
-        udev_enumerate_scan_devices(e);
-        udev_list_entry *entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e))
-        {
-            const char *path = udev_list_entry_get_name(entry);
-            // libudev reads the uevent file with a blocking read: only a regular one.
-            if (!SafeFile::isRegular(QString::fromLocal8Bit(path) + QLatin1String("/uevent"))) {
-                continue;
+    // The kernel puts them in an "input" directory; some trees have them right below.
+    QStringList inputs;
+    for (const QString &dir : { QString(owner + QLatin1String("/input")), owner }) {
+        const QStringList names = m_sysfs.entries(dir);
+        for (const QString &name : names) {
+            if (name.startsWith(QLatin1String("input")) && name.size() > 5) {
+                inputs.append(dir + QLatin1Char('/') + name);
             }
-            udev_device *input = udev_device_new_from_syspath(m_udev, path);
-            if (!input) {
-                continue;
-            }
-            for (const char *key : { "ID_INPUT_KEYBOARD", "ID_INPUT_MOUSE", "ID_INPUT_TOUCHPAD",
-                     "ID_INPUT_JOYSTICK", "ID_INPUT_TABLET" }) {
-                const char *value = udev_device_get_property_value(input, key);
-                if (value && qstrcmp(value, "1") == 0 && !kinds.contains(key)) {
-                    kinds.append(QByteArray(key));
-                }
-            }
-            udev_device_unref(input);
         }
-        udev_enumerate_unref(e);
     }
-    if (supply) {
-        udev_device_unref(supply);
+    for (const QString &path : std::as_const(inputs)) {
+        const QString input = path.section(QLatin1Char('/'), -1);
+        QMap<QString, QString> props = m_sysfs.readKeyValues(path + QLatin1String("/uevent"));
+        const QMap<QString, QString> database
+            = m_sysfs.udevDatabase(QLatin1String("+input:") + input);
+        for (auto it = database.cbegin(); it != database.cend(); ++it) {
+            props.insert(it.key(), it.value());
+        }
+        for (const char *key : { "ID_INPUT_KEYBOARD", "ID_INPUT_MOUSE", "ID_INPUT_TOUCHPAD",
+                 "ID_INPUT_JOYSTICK", "ID_INPUT_TABLET" }) {
+            if (props.value(QLatin1String(key)) == QLatin1String("1") && !kinds.contains(key)) {
+                kinds.append(QByteArray(key));
+            }
+        }
     }
     return PowerSupply::peripheralType(kinds, name, bluetooth);
 }

@@ -16,8 +16,6 @@
 #include <QObject>
 #include <QTimer>
 
-struct udev;
-
 namespace Vorlix
 {
 namespace Backends
@@ -48,8 +46,7 @@ public:
         int idleMs = 120000; ///< while every battery is full or resting
     };
 
-    /// @p udev is used to find what a peripheral battery belongs to; it may be null.
-    explicit PowerSupplyMonitor(struct udev *udev, QObject *parent = nullptr);
+    explicit PowerSupplyMonitor(const Sysfs &sysfs, QObject *parent = nullptr);
     ~PowerSupplyMonitor() override;
 
     /// A power_supply device appeared (or was enumerated); chargers and batteries alike.
@@ -93,7 +90,7 @@ private:
     void poll();
     Vorlix::Battery::BatteryType peripheralType(const QString &syspath) const;
 
-    struct udev *m_udev = nullptr;
+    Sysfs m_sysfs;
     QHash<QString, Supply> m_supplies;
     PowerSupply::Mains m_mains = PowerSupply::Mains::Unknown;
     Intervals m_intervals;
