@@ -3,6 +3,8 @@
 #include "blockreader_p.h"
 #include "computerreader_p.h"
 #include "mounttable_p.h"
+#include "platformreader_p.h"
+#include "powersupplymonitor_p.h"
 #include "storageactions_p.h"
 #include "sysfs_p.h"
 #include "udevdevice.h"
@@ -27,6 +29,8 @@ public:
     void enumerate();
     void handleEvents(const QList<UEvent> &events);
     void handleBlockEvent(const UEvent &event);
+    void handlePlatformEvent(const UEvent &event);
+    void storePowerSupply(const QString &sysPath);
 
     /// Reads the disk again and brings its devices up to date.
     void refreshDisk(const QString &diskName);
@@ -51,6 +55,8 @@ public:
     std::unique_ptr<UEventMonitor> monitor;
     std::unique_ptr<MountWatcher> mounts;
     std::unique_ptr<StorageActions> actions;
+    std::unique_ptr<PlatformReader> platform;
+    std::unique_ptr<PowerSupplyMonitor> power;
 
     QHash<QString, RecordPointer> records;
     QStringList order;
@@ -87,7 +93,8 @@ void UDevManager::Private::enumerate()
     // The monitor listens before anything is read, so an event of a device that changes
     // while we read it is waiting afterwards, and nothing is missed.
     if (live) {
-        monitor = std::make_unique<UEventMonitor>(QStringList { QStringLiteral("block") });
+        monitor = std::make_unique<UEventMonitor>(QStringList { QStringLiteral("block"),
+            QStringLiteral("power_supply"), QStringLiteral("cpu"), QStringLiteral("usb") });
     }
     QByteArray table = sysfs.path(QStringLiteral("/proc/self/mountinfo"));
     if (!sysfs.isRegularFile(QStringLiteral("/proc/self/mountinfo"))
@@ -101,6 +108,29 @@ void UDevManager::Private::enumerate()
     });
 
     store(readComputer(sysfs, computerUdi), QString());
+    platform = std::make_unique<PlatformReader>(sysfs, prefix, computerUdi);
+    power = std::make_unique<PowerSupplyMonitor>(sysfs);
+    // A battery's reading moved (an event, a poll, the adapter): its properties may have too.
+    QObject::connect(power.get(), &PowerSupplyMonitor::batteryChanged, q,
+        [this](const QString &sysPath) { storePowerSupply(sysPath); });
+    const QList<DeviceData> processors = platform->readProcessors();
+    for (const DeviceData &processor : processors) {
+        store(processor, QString());
+    }
+    const QStringList supplies = platform->powerSupplyPaths();
+    for (const QString &supply : supplies) {
+        power->addSupply(supply);
+    }
+    for (const QString &supply : supplies) {
+        storePowerSupply(supply);
+    }
+    const QStringList usbDevices = platform->usbDevicePaths();
+    for (const QString &usb : usbDevices) {
+        const DeviceData device = platform->readUsbDevice(usb);
+        if (!device.udi.isEmpty()) {
+            store(device, QString());
+        }
+    }
     indexMounts();
     const QStringList disks = blocks->diskNames();
     for (const QString &disk : disks) {
@@ -122,6 +152,8 @@ void UDevManager::Private::handleEvents(const QList<UEvent> &events)
     for (const UEvent &event : events) {
         if (event.subsystem == QLatin1String("block")) {
             handleBlockEvent(event);
+        } else {
+            handlePlatformEvent(event);
         }
     }
 }
@@ -151,6 +183,50 @@ void UDevManager::Private::handleBlockEvent(const UEvent &event)
     }
     // add, change, move, online, offline: the disk as it is now says it all.
     refreshDisk(disk);
+}
+
+void UDevManager::Private::storePowerSupply(const QString &sysPath)
+{
+    const DeviceData data = platform->readPowerSupply(sysPath, *power);
+    if (data.udi.isEmpty()) {
+        remove(platform->powerSupplyUdi(sysPath));
+    } else {
+        store(data, QString());
+    }
+}
+
+void UDevManager::Private::handlePlatformEvent(const UEvent &event)
+{
+    const bool removed = event.action == QLatin1String("remove");
+    if (event.subsystem == QLatin1String("power_supply")) {
+        if (removed) {
+            power->removeSupply(event.sysPath);
+            remove(platform->powerSupplyUdi(event.sysPath));
+        } else {
+            power->supplyChanged(event.sysPath);
+            storePowerSupply(event.sysPath);
+        }
+    } else if (event.subsystem == QLatin1String("cpu")) {
+        // "offline" and "online" are what CPU hotplug sends; a CPU offline is no device.
+        const QString udi = platform->processorUdi(event.sysPath);
+        const DeviceData data = removed ? DeviceData() : platform->readProcessor(event.sysPath);
+        if (data.udi.isEmpty()) {
+            if (!udi.isEmpty()) {
+                remove(udi);
+            }
+        } else {
+            store(data, QString());
+        }
+    } else if (event.subsystem == QLatin1String("usb")
+        && (event.devType == QLatin1String("usb_device") || removed)) {
+        const QString udi = platform->usbUdi(event.sysPath);
+        const DeviceData data = removed ? DeviceData() : platform->readUsbDevice(event.sysPath);
+        if (data.udi.isEmpty()) {
+            remove(udi);
+        } else {
+            store(data, QString());
+        }
+    }
 }
 
 void UDevManager::Private::refreshDisk(const QString &diskName)
@@ -439,7 +515,8 @@ QString UDevManager::udiPrefix() const
 QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
 {
     return { Type::GenericInterface, Type::Block, Type::StorageAccess, Type::StorageDrive,
-        Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc, Type::NetworkShare };
+        Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc, Type::NetworkShare,
+        Type::Processor, Type::Battery, Type::Camera, Type::PortableMediaPlayer };
 }
 
 QStringList UDevManager::allDevices()
@@ -495,6 +572,11 @@ StorageActions *UDevManager::actions() const
 const Sysfs &UDevManager::sysfs() const
 {
     return d->sysfs;
+}
+
+PowerSupplyMonitor *UDevManager::powerSupplies() const
+{
+    return d->power.get();
 }
 
 QString UDevManager::eventSource() const
