@@ -1,10 +1,10 @@
 #include "udevmanager.h"
 
 #include "blockreader_p.h"
+#include "devicesource_p.h"
+#include "platformsources_p.h"
 #include "computerreader_p.h"
 #include "mounttable_p.h"
-#include "platformreader_p.h"
-#include "powersupplymonitor_p.h"
 #include "storageactions_p.h"
 #include "sysfs_p.h"
 #include "udevdevice.h"
@@ -21,24 +21,27 @@ namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
 
-class UDevManager::Private
+class UDevManager::Private : public DeviceStore
 {
 public:
     Private(UDevManager *q, const Options &options);
 
     void enumerate();
     void handleEvents(const QList<UEvent> &events);
-    void handleBlockEvent(const UEvent &event);
-    void handlePlatformEvent(const UEvent &event);
-    void storePowerSupply(const QString &sysPath);
-
-    /// Reads the disk again and brings its devices up to date.
-    void refreshDisk(const QString &diskName);
-    void removeDisk(const QString &diskName);
-    /// Removes @p udi and every device below it, children first.
-    void removeTree(const QString &udi);
+    /// Listens to the monitors once the thread can deliver their events.
+    void startWatching();
     void refreshMounts();
     void refreshShares();
+
+    // DeviceStore
+    void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
+    void removeGroup(const QString &group) override;
+    void removeDevice(const QString &udi) override;
+    RecordPointer record(const QString &udi) const override { return records.value(udi); }
+    const Sysfs &sysfs() const override { return m_sysfs; }
+    const Options &options() const override { return m_options; }
+    QString udiPrefix() const override { return prefix; }
+    QString computerUdi() const override { return m_computerUdi; }
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
     void store(const DeviceData &base, const QString &group);
@@ -47,27 +50,26 @@ public:
     void indexMounts();
 
     UDevManager *q;
-    Options options;
-    Sysfs sysfs;
+    Options m_options;
+    Sysfs m_sysfs;
     QString prefix = QStringLiteral(VORLIX_UDEV_UDI_PREFIX);
-    QString computerUdi = prefix + QLatin1String("/computer");
-    std::unique_ptr<BlockReader> blocks;
+    QString m_computerUdi = prefix + QLatin1String("/computer");
+    std::vector<std::unique_ptr<DeviceSource>> sources;
     std::unique_ptr<UEventMonitor> monitor;
     std::unique_ptr<MountWatcher> mounts;
     std::unique_ptr<StorageActions> actions;
-    std::unique_ptr<PlatformReader> platform;
-    std::unique_ptr<PowerSupplyMonitor> power;
 
     QHash<QString, RecordPointer> records;
     QStringList order;
-    /// The devices read together from one kernel disk, by the disk's name, in read order.
+    /// The devices read together from one kernel device, by its name, in read order.
     QHash<QString, QStringList> groups;
     QHash<QString, QString> groupOf;
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
 
-    // The mount table by device number and by source node, as indexes into its entries.
+    // The mount table by device number, source node and (for file systems spread over
+    // several devices) UUID, as indexes into its entries.
     QHash<quint64, QList<int>> mountsByNumber;
     QHash<QString, QList<int>> mountsBySource;
     QHash<QString, QList<int>> mountsByUuid;
@@ -80,188 +82,107 @@ static quint64 numberKey(int major, int minor)
 
 UDevManager::Private::Private(UDevManager *q, const Options &options)
     : q(q)
-    , options(options)
-    , sysfs(options.systemRoot)
+    , m_options(options)
+    , m_sysfs(options.systemRoot)
 {
 }
 
 void UDevManager::Private::enumerate()
 {
-    blocks = std::make_unique<BlockReader>(sysfs, prefix, computerUdi);
-    blocks->setAllDevices(options.allBlockDevices);
-    const bool live = sysfs.root().isEmpty();
-    // The monitor listens before anything is read, so an event of a device that changes
-    // while we read it is waiting afterwards, and nothing is missed.
+    sources = createDeviceSources(this);
+    const bool live = m_sysfs.root().isEmpty();
+    // The monitor listens before anything is read, so the event of a device that changes
+    // while we read it waits for us afterwards, and nothing is missed.
     if (live) {
-        monitor = std::make_unique<UEventMonitor>(QStringList { QStringLiteral("block"),
-            QStringLiteral("power_supply"), QStringLiteral("cpu"), QStringLiteral("usb") });
+        QStringList subsystems;
+        for (const auto &source : sources) {
+            subsystems += source->subsystems();
+        }
+        monitor = std::make_unique<UEventMonitor>(subsystems);
     }
-    QByteArray table = sysfs.path(QStringLiteral("/proc/self/mountinfo"));
-    if (!sysfs.isRegularFile(QStringLiteral("/proc/self/mountinfo"))
-        && sysfs.isRegularFile(QStringLiteral("/proc/mounts"))) {
-        table = sysfs.path(QStringLiteral("/proc/mounts"));
+    QString table = QStringLiteral("/proc/self/mountinfo");
+    if (!m_sysfs.isRegularFile(table) && m_sysfs.isRegularFile(QStringLiteral("/proc/mounts"))) {
+        table = QStringLiteral("/proc/mounts");
     }
-    mounts = std::make_unique<MountWatcher>(table, live);
+    mounts = std::make_unique<MountWatcher>(m_sysfs.path(table), live);
     QObject::connect(mounts.get(), &MountWatcher::changed, q, [this] {
         refreshMounts();
         refreshShares();
     });
 
-    store(readComputer(sysfs, computerUdi), QString());
-    platform = std::make_unique<PlatformReader>(sysfs, prefix, computerUdi);
-    power = std::make_unique<PowerSupplyMonitor>(sysfs);
-    // A battery's reading moved (an event, a poll, the adapter): its properties may have too.
-    QObject::connect(power.get(), &PowerSupplyMonitor::batteryChanged, q,
-        [this](const QString &sysPath) { storePowerSupply(sysPath); });
-    const QList<DeviceData> processors = platform->readProcessors();
-    for (const DeviceData &processor : processors) {
-        store(processor, QString());
-    }
-    const QStringList supplies = platform->powerSupplyPaths();
-    for (const QString &supply : supplies) {
-        power->addSupply(supply);
-    }
-    for (const QString &supply : supplies) {
-        storePowerSupply(supply);
-    }
-    const QStringList usbDevices = platform->usbDevicePaths();
-    for (const QString &usb : usbDevices) {
-        const DeviceData device = platform->readUsbDevice(usb);
-        if (!device.udi.isEmpty()) {
-            store(device, QString());
-        }
-    }
+    store(readComputer(m_sysfs, m_computerUdi), QString());
     indexMounts();
-    const QStringList disks = blocks->diskNames();
-    for (const QString &disk : disks) {
-        refreshDisk(disk);
+    for (const auto &source : sources) {
+        source->enumerate();
+    }
+    if (!mountsByUuid.isEmpty()) {
+        refreshMounts();
     }
     refreshShares();
 
     if (monitor && monitor->isValid()) {
+        // Merged into the state read: a device that came during enumeration is there once,
+        // one that went is not there at all.
         handleEvents(monitor->takePending());
         QObject::connect(monitor.get(), &UEventMonitor::eventsArrived, q,
             [this](const QList<UEvent> &events) { handleEvents(events); });
-        monitor->start();
     }
     silent = false;
+    startWatching();
+}
+
+void UDevManager::Private::startWatching()
+{
+    if (monitor && monitor->isValid() && !monitor->isStarted() && monitor->start()) {
+        // What came while nothing listened is news now.
+        handleEvents(monitor->takePending());
+    }
+    mounts->start();
 }
 
 void UDevManager::Private::handleEvents(const QList<UEvent> &events)
 {
     for (const UEvent &event : events) {
-        if (event.subsystem == QLatin1String("block")) {
-            handleBlockEvent(event);
-        } else {
-            handlePlatformEvent(event);
-        }
-    }
-}
-
-void UDevManager::Private::handleBlockEvent(const UEvent &event)
-{
-    const QString disk = blocks->diskOf(event.sysPath, event.devType);
-    if (disk.isEmpty()) {
-        return;
-    }
-    if (event.action == QLatin1String("remove")) {
-        if (event.devType == QLatin1String("partition") || disk != event.kernelName) {
-            removeTree(blocks->udiFor(event.kernelName));
-            QStringList &group = groups[disk];
-            group.removeAll(blocks->udiFor(event.kernelName));
-        } else {
-            removeDisk(disk);
-        }
-        return;
-    }
-    if (event.action == QLatin1String("move")) {
-        const QString old = event.properties.value(QStringLiteral("DEVPATH_OLD"));
-        const QString oldName = old.mid(old.lastIndexOf(QLatin1Char('/')) + 1);
-        if (!oldName.isEmpty() && oldName != event.kernelName) {
-            removeTree(blocks->udiFor(oldName));
-        }
-    }
-    // add, change, move, online, offline: the disk as it is now says it all.
-    refreshDisk(disk);
-}
-
-void UDevManager::Private::storePowerSupply(const QString &sysPath)
-{
-    const DeviceData data = platform->readPowerSupply(sysPath, *power);
-    if (data.udi.isEmpty()) {
-        remove(platform->powerSupplyUdi(sysPath));
-    } else {
-        store(data, QString());
-    }
-}
-
-void UDevManager::Private::handlePlatformEvent(const UEvent &event)
-{
-    const bool removed = event.action == QLatin1String("remove");
-    if (event.subsystem == QLatin1String("power_supply")) {
-        if (removed) {
-            power->removeSupply(event.sysPath);
-            remove(platform->powerSupplyUdi(event.sysPath));
-        } else {
-            power->supplyChanged(event.sysPath);
-            storePowerSupply(event.sysPath);
-        }
-    } else if (event.subsystem == QLatin1String("cpu")) {
-        // "offline" and "online" are what CPU hotplug sends; a CPU offline is no device.
-        const QString udi = platform->processorUdi(event.sysPath);
-        const DeviceData data = removed ? DeviceData() : platform->readProcessor(event.sysPath);
-        if (data.udi.isEmpty()) {
-            if (!udi.isEmpty()) {
-                remove(udi);
+        for (const auto &source : sources) {
+            if (source->subsystems().contains(event.subsystem)) {
+                source->handleEvent(event);
             }
-        } else {
-            store(data, QString());
-        }
-    } else if (event.subsystem == QLatin1String("usb")
-        && (event.devType == QLatin1String("usb_device") || removed)) {
-        const QString udi = platform->usbUdi(event.sysPath);
-        const DeviceData data = removed ? DeviceData() : platform->readUsbDevice(event.sysPath);
-        if (data.udi.isEmpty()) {
-            remove(udi);
-        } else {
-            store(data, QString());
         }
     }
 }
 
-void UDevManager::Private::refreshDisk(const QString &diskName)
+void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
 {
-    const QList<DeviceData> devices = blocks->readDisk(diskName);
     QStringList fresh;
     fresh.reserve(devices.size());
     for (const DeviceData &device : devices) {
         fresh.append(device.udi);
     }
-    const QStringList old = groups.value(diskName);
+    const QStringList old = groups.value(group);
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         if (!fresh.contains(*it)) {
-            removeTree(*it);
+            removeDevice(*it);
         }
     }
     if (fresh.isEmpty()) {
-        groups.remove(diskName);
+        groups.remove(group);
         return;
     }
-    groups.insert(diskName, fresh);
+    groups.insert(group, fresh);
     for (const DeviceData &device : devices) {
-        store(device, diskName);
+        store(device, group);
     }
 }
 
-void UDevManager::Private::removeDisk(const QString &diskName)
+void UDevManager::Private::removeGroup(const QString &group)
 {
-    const QStringList old = groups.take(diskName);
+    const QStringList old = groups.take(group);
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
-        removeTree(*it);
+        removeDevice(*it);
     }
 }
 
-void UDevManager::Private::removeTree(const QString &udi)
+void UDevManager::Private::removeDevice(const QString &udi)
 {
     if (!records.contains(udi)) {
         return;
@@ -274,7 +195,7 @@ void UDevManager::Private::removeTree(const QString &udi)
         }
     }
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        removeTree(*it);
+        removeDevice(*it);
     }
     remove(udi);
 }
@@ -287,8 +208,12 @@ void UDevManager::Private::remove(const QString &udi)
     }
     order.removeOne(udi);
     const QString group = groupOf.take(udi);
-    if (!group.isEmpty() && groups.contains(group)) {
-        groups[group].removeAll(udi);
+    const auto members = groups.find(group);
+    if (members != groups.end()) {
+        members->removeAll(udi);
+        if (members->isEmpty()) {
+            groups.erase(members);
+        }
     }
     if (!silent) {
         Q_EMIT q->deviceRemoved(udi);
@@ -309,7 +234,7 @@ void UDevManager::Private::indexMounts()
         if (entry.source.startsWith(QLatin1String("/dev/"))) {
             mountsBySource[entry.source].append(i);
             // /dev/mapper/x and /dev/disk/by-*/ names are links to the node.
-            const QString resolved = sysfs.resolve(entry.source);
+            const QString resolved = m_sysfs.resolve(entry.source);
             if (!resolved.isEmpty() && resolved != entry.source) {
                 mountsBySource[resolved].append(i);
             }
@@ -408,7 +333,7 @@ void UDevManager::Private::refreshShares()
         }
         DeviceData share;
         share.udi = sharePrefix + entry.target;
-        share.parentUdi = computerUdi;
+        share.parentUdi = m_computerUdi;
         share.interfaces << Type::GenericInterface << Type::NetworkShare << Type::StorageAccess;
         share.share.type = type;
         share.share.url = Mapping::shareUrl(entry.fsType, entry.source);
@@ -475,7 +400,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group)
         return;
     }
     if (record->attributesLoaded) {
-        BlockReader::addAttributes(sysfs, data.sysPath, data.properties);
+        BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
     const QMap<QString, int> changes = compare(record->data.properties, data.properties);
@@ -514,19 +439,24 @@ QString UDevManager::udiPrefix() const
 
 QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
 {
-    return { Type::GenericInterface, Type::Block, Type::StorageAccess, Type::StorageDrive,
-        Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc, Type::NetworkShare,
-        Type::Processor, Type::Battery, Type::Camera, Type::PortableMediaPlayer };
+    QSet<Vorlix::DeviceInterface::Type> types { Type::GenericInterface, Type::NetworkShare,
+        Type::StorageAccess };
+    for (const auto &source : d->sources) {
+        types += source->interfaces();
+    }
+    return types;
 }
 
 QStringList UDevManager::allDevices()
 {
+    d->startWatching();
     return d->order;
 }
 
 QStringList UDevManager::devicesFromQuery(
     const QString &parentUdi, Vorlix::DeviceInterface::Type type)
 {
+    d->startWatching();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
         return d->order;
     }
@@ -543,6 +473,7 @@ QStringList UDevManager::devicesFromQuery(
 
 QObject *UDevManager::createDevice(const QString &udi)
 {
+    d->startWatching();
     const RecordPointer record = d->records.value(udi);
     if (!record) {
         return nullptr;
@@ -561,7 +492,7 @@ void UDevManager::loadAttributes(DeviceRecord *record)
         return;
     }
     record->attributesLoaded = true;
-    BlockReader::addAttributes(d->sysfs, record->data.sysPath, record->data.properties);
+    BlockReader::addAttributes(d->m_sysfs, record->data.sysPath, record->data.properties);
 }
 
 StorageActions *UDevManager::actions() const
@@ -571,12 +502,17 @@ StorageActions *UDevManager::actions() const
 
 const Sysfs &UDevManager::sysfs() const
 {
-    return d->sysfs;
+    return d->m_sysfs;
 }
 
 PowerSupplyMonitor *UDevManager::powerSupplies() const
 {
-    return d->power.get();
+    for (const auto &source : d->sources) {
+        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
+            return power->monitor();
+        }
+    }
+    return nullptr;
 }
 
 QString UDevManager::eventSource() const
