@@ -14,7 +14,7 @@ set -uo pipefail
 
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 bed_exe=$build/autotests/tst_udisksbed
-eject_exe=$build/autotests/udisks-ejectbed
+eject_exe=$build/autotests/tst_udisksejectbed
 
 skip() {
     echo "udisks bed: skipped: $*"
@@ -57,6 +57,12 @@ stop() { # pid: ask, then insist; a stopped process needs SIGCONT to see SIGTERM
 
 cleanup() {
     set +e
+    # The eject bed's daemon dies with its test; should that have failed, stop it here.
+    if [ -s "$work/eject-udisksd.pid" ]; then
+        eject_daemon=$(cat "$work/eject-udisksd.pid")
+        kill -KILL "$eject_daemon" 2>/dev/null
+        pids+=("$eject_daemon")
+    fi
     for loop in "${loops[@]}"; do
         for target in $(findmnt -rn -o TARGET -S "$loop" 2>/dev/null; \
                         findmnt -rn -o TARGET -S "${loop}p1" 2>/dev/null); do
@@ -187,8 +193,29 @@ if [ $with_polkit -eq 1 ]; then
 else
     echo "udisks bed: polkitd not available: the unprivileged case is left out"
 fi
-# Last, for it stops and kills the daemon.
+# Last on this bed, for it stops and kills the daemon.
 run "tst_udisksbed as root" "$bed_exe"
 
+# --- bed 4: a daemon of its own inside a umockdev testbed, on the same bus
+if [ ! -x "$eject_exe" ]; then
+    echo "udisks bed: $eject_exe is not built (needs libumockdev-dev): eject left out"
+elif ! command -v umockdev-wrapper >/dev/null 2>&1 || ! command -v unshare >/dev/null 2>&1; then
+    echo "udisks bed: umockdev-wrapper or unshare is missing: eject left out"
+else
+    mkdir "$work/tmp"
+    # A private /run holds the testbed's udev database; the real one must not leak in.
+    run "tst_udisksejectbed" env TMPDIR="$work/tmp" VORLIX_BED_EJECT_DAEMON="$udisksd" \
+        VORLIX_BED_EJECT_PIDFILE="$work/eject-udisksd.pid" VORLIX_BED_EJECT_LOG="$work/udisksd-eject.log" \
+        unshare -m --propagation private sh -c \
+        'mount -t tmpfs tmpfs /run && mkdir -p /run/udev/data && exec umockdev-wrapper "$0"' \
+        "$eject_exe"
+fi
+
+if [ $failed -ne 0 ]; then
+    for log in "$work"/*.log; do
+        echo "== $(basename "$log") (last lines)"
+        tail -n 20 "$log"
+    done
+fi
 echo "udisks bed: $passed passed, $failed failed"
 [ $failed -eq 0 ]

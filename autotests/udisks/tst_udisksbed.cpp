@@ -179,8 +179,10 @@ void TestUDisksBed::daemonStopsAnswering()
     // The daemon is killed, not continued: its queued call would still run.
     QCOMPARE(::kill(daemon, SIGKILL), 0);
     QCOMPARE(outcome.error, Vorlix::TimedOut);
-    QVERIFY(outcome.elapsed >= UDisks2Timeout::Lookup - 100);
-    QVERIFY(outcome.elapsed < UDisks2Timeout::Lookup + 3000);
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(outcome.elapsed >= UDisks2Timeout::Lookup * 9 / 10
+            && outcome.elapsed < UDisks2Timeout::Lookup + 3000,
+        qPrintable(QString::number(outcome.elapsed) + QStringLiteral(" ms: ") + outcome.data));
     QVERIFY(mountPointOf(bed("VORLIX_BED_FS")).isEmpty());
 }
 
