@@ -1,0 +1,106 @@
+#include "mounttable_p.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <libmount/libmount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace Vorlix::Backends::UDev
+{
+bool MountEntry::operator==(const MountEntry &other) const
+{
+    return source == other.source && target == other.target && fsType == other.fsType
+        && options == other.options && root == other.root && major == other.major
+        && minor == other.minor;
+}
+
+static QString text(const char *value)
+{
+    return value ? QFile::decodeName(value) : QString();
+}
+
+QList<MountEntry> readMountTable(const QByteArray &path)
+{
+    QList<MountEntry> result;
+    struct stat st;
+    // procfs files are regular; anything else could block libmount's read.
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return result;
+    }
+    libmnt_table *table = mnt_new_table();
+    if (!table) {
+        return result;
+    }
+    // libmount tells mountinfo from mtab lines itself and undoes their octal escapes.
+    if (mnt_table_parse_file(table, path.constData()) == 0) {
+        libmnt_iter *iter = mnt_new_iter(MNT_ITER_FORWARD);
+        libmnt_fs *fs = nullptr;
+        while (iter && mnt_table_next_fs(table, iter, &fs) == 0) {
+            MountEntry entry;
+            entry.source = text(mnt_fs_get_source(fs));
+            entry.target = text(mnt_fs_get_target(fs));
+            entry.fsType = text(mnt_fs_get_fstype(fs));
+            entry.options = text(mnt_fs_get_options(fs));
+            entry.root = text(mnt_fs_get_root(fs));
+            const dev_t devno = mnt_fs_get_devno(fs);
+            if (devno != 0) {
+                entry.major = int(major(devno));
+                entry.minor = int(minor(devno));
+            }
+            result.append(entry);
+        }
+        mnt_free_iter(iter);
+    }
+    mnt_unref_table(table);
+    return result;
+}
+
+MountWatcher::MountWatcher(const QByteArray &tablePath, bool watch, QObject *parent)
+    : QObject(parent)
+    , m_path(tablePath)
+{
+    // Listening first, reading second: a mount made in between is not lost.
+    if (watch) {
+        m_monitor = mnt_new_monitor();
+        if (m_monitor && mnt_monitor_enable_kernel(m_monitor, 1) == 0) {
+            const int fd = mnt_monitor_get_fd(m_monitor);
+            if (fd >= 0) {
+                m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+                connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::drain);
+            }
+        }
+        if (!m_notifier && m_monitor) {
+            mnt_unref_monitor(m_monitor);
+            m_monitor = nullptr;
+        }
+    }
+    m_entries = readMountTable(m_path);
+}
+
+MountWatcher::~MountWatcher()
+{
+    delete m_notifier;
+    if (m_monitor) {
+        mnt_unref_monitor(m_monitor);
+    }
+}
+
+void MountWatcher::drain()
+{
+    // Every pending change is consumed, or the descriptor stays readable and spins.
+    while (mnt_monitor_next_change(m_monitor, nullptr, nullptr) == 0) { }
+    refresh();
+}
+
+void MountWatcher::refresh()
+{
+    QList<MountEntry> entries = readMountTable(m_path);
+    if (entries == m_entries) {
+        return;
+    }
+    m_entries = std::move(entries);
+    Q_EMIT changed();
+}
+}
