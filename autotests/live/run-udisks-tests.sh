@@ -174,17 +174,16 @@ daemon_knows() { # node: the daemon exports a file system for it
         | grep -q "'/org/freedesktop/UDisks2/block_devices/$(basename "$1")': {[^}]*org.freedesktop.UDisks2.Filesystem"
 }
 wait_for 20 daemon_knows "$fs_loop" && wait_for 10 daemon_knows "$part" \
+    && wait_for 10 daemon_knows "$gone_loop" \
     || { echo "udisks bed: udisksd does not see the loop devices"; cat "$work/udisksd.log"; exit 1; }
 
-# A device that vanishes: known a moment ago, detached now.
-losetup -d "$gone_loop"
-udevadm settle --timeout=30
-
+# VORLIX_BED_GONE is detached by the test itself, while its device object is held.
 export VORLIX_BED_FS=$fs_loop VORLIX_BED_PART=$part VORLIX_BED_TABLE=$table_loop \
        VORLIX_BED_GONE=$gone_loop VORLIX_BED_UDISKSD=$udisksd_pid VORLIX_FAKEHW= \
        QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 run() { # name, command...: bounded, so a hang fails instead of stalling CI
-    timeout --foreground -k 5 90 "${@:2}"
+    # shellcheck disable=SC2086 # VORLIX_BED_WRAP: e.g. "gdb -batch -ex run -ex bt --args"
+    timeout --foreground -k 5 90 ${VORLIX_BED_WRAP:-} "${@:2}"
     report "$1" $?
 }
 if [ $with_polkit -eq 1 ]; then
@@ -197,6 +196,7 @@ fi
 run "tst_udisksbed as root" "$bed_exe"
 
 # --- bed 4: a daemon of its own inside a umockdev testbed, on the same bus
+stop "$udisksd_pid" # killed by the test already, unless that failed: the name must be free
 if [ ! -x "$eject_exe" ]; then
     echo "udisks bed: $eject_exe is not built (needs libumockdev-dev): eject left out"
 elif ! command -v umockdev-wrapper >/dev/null 2>&1 || ! command -v unshare >/dev/null 2>&1; then

@@ -1,14 +1,22 @@
 // Storage actions against a real UDisks2 daemon, on the bed that
 // autotests/live/run-udisks-tests.sh builds: loop devices, a udev daemon, a private system
-// bus. Without that bed every case is skipped.
+// bus. The live backend's storage accesses first, then the daemon client on its own.
+// Without that bed every case is skipped.
+#include "udevdevice.h"
+#include "udevmanager.h"
+#include "udevstorageaccess.h"
+
 #include <Vorlix/private/udev/udisks2client_p.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -65,6 +73,81 @@ Outcome perform(UDisks2ActionKind kind, const QString &node, int limit = 20000)
     outcome.elapsed = timer.elapsed();
     return outcome;
 }
+
+// The live backend's storage access of a node, with every notification it emits, in order.
+class LiveAccess
+{
+public:
+    LiveAccess(UDevManager &manager, const QString &node)
+    {
+        const QStringList udis = manager.allDevices();
+        for (const QString &udi : udis) {
+            const RecordPointer record = manager.record(udi);
+            if (record && record->data.block.node == node
+                && record->data.offers(Vorlix::DeviceInterface::StorageAccess)) {
+                m_udi = udi;
+            }
+        }
+        if (m_udi.isEmpty())
+            return;
+        m_device.reset(static_cast<UDevDevice *>(manager.createDevice(m_udi)));
+        object = qobject_cast<UDevStorageAccess *>(
+            m_device->createDeviceInterface(Vorlix::DeviceInterface::StorageAccess));
+        if (!object)
+            return;
+        access = object;
+        const auto note = [this](const QString &entry, const QString &udi) {
+            log.append(udi == m_udi ? entry : QString(entry + QStringLiteral(" for ") + udi));
+        };
+        const auto result = [](Vorlix::ErrorType error, const QVariant &data) -> QString {
+            return QString::number(error) + (data.isValid() ? QStringLiteral(" ") : QString())
+                + data.toString();
+        };
+        QObject::connect(object, &UDevStorageAccess::setupRequested, object,
+            [note](const QString &udi) { note(QStringLiteral("setupRequested"), udi); });
+        QObject::connect(object, &UDevStorageAccess::teardownRequested, object,
+            [note](const QString &udi) { note(QStringLiteral("teardownRequested"), udi); });
+        QObject::connect(object, &UDevStorageAccess::accessibilityChanged, object,
+            [note](bool accessible, const QString &udi) {
+                note(QStringLiteral("accessibilityChanged ")
+                        + QLatin1String(accessible ? "true" : "false"),
+                    udi);
+            });
+        QObject::connect(object, &UDevStorageAccess::setupDone, object,
+            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &udi) {
+                note(QStringLiteral("setupDone ") + result(error, data), udi);
+            });
+        QObject::connect(object, &UDevStorageAccess::teardownDone, object,
+            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &udi) {
+                note(QStringLiteral("teardownDone ") + result(error, data), udi);
+            });
+    }
+
+    // Waits for a completion, then a little longer for anything that should not come.
+    bool waitForDone(int limit = 20000)
+    {
+        const auto done = [this] {
+            return std::any_of(log.cbegin(), log.cend(), [](const QString &entry) {
+                return entry.startsWith(QLatin1String("setupDone"))
+                    || entry.startsWith(QLatin1String("teardownDone"));
+            });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < limit)
+            QTest::qWait(10);
+        QTest::qWait(200);
+        return done();
+    }
+
+    UDevStorageAccess *object = nullptr;
+    Vorlix::Ifaces::StorageAccess *access = nullptr;
+    QStringList log;
+
+private:
+    QString m_udi;
+    std::unique_ptr<UDevDevice> m_device;
+};
 }
 
 Q_DECLARE_METATYPE(UDisks2ActionKind)
@@ -76,6 +159,10 @@ class TestUDisksBed : public QObject
 private Q_SLOTS:
     void initTestCase();
     void notAuthorized();
+    void liveMountAndUnmount_data();
+    void liveMountAndUnmount();
+    void liveUnmountWhileBusy();
+    void liveDeviceVanishes();
     void mountAndUnmount_data();
     void mountAndUnmount();
     void unmountWhileBusy();
@@ -83,12 +170,17 @@ private Q_SLOTS:
     void devicesTheDaemonCannotMount();
     void daemonStopsAnswering();
     void daemonGone();
+
+private:
+    std::unique_ptr<UDevManager> m_manager;
 };
 
 void TestUDisksBed::initTestCase()
 {
     if (bed("VORLIX_BED_FS").isEmpty())
         QSKIP("Needs the bed of autotests/live/run-udisks-tests.sh");
+    m_manager = std::make_unique<UDevManager>();
+    QVERIFY2(!m_manager->eventSource().isEmpty(), "the live backend follows no events");
 }
 
 void TestUDisksBed::notAuthorized()
@@ -96,11 +188,104 @@ void TestUDisksBed::notAuthorized()
     if (geteuid() == 0)
         QSKIP("Run as an unprivileged user by the bed script");
     const QString node = bed("VORLIX_BED_FS");
-    const Outcome outcome = perform(UDisks2ActionKind::Mount, node);
-    QCOMPARE(outcome.error, Vorlix::NotAuthorized);
-    QVERIFY2(outcome.data.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized")),
-        qPrintable(outcome.data));
+    LiveAccess live(*m_manager, node);
+    QVERIFY(live.access);
+    QVERIFY(live.access->setup());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.size(), 2);
+    QCOMPARE(live.log.at(0), QStringLiteral("setupRequested"));
+    // With polkitd: NotAuthorizedCanObtain, for there is no agent to ask for a password.
+    QVERIFY2(live.log.at(1).startsWith(
+                 QLatin1String("setupDone 1 org.freedesktop.UDisks2.Error.NotAuthorized")),
+        qPrintable(live.log.at(1)));
     QVERIFY(mountPointOf(node).isEmpty());
+    QVERIFY(!live.access->isAccessible());
+}
+
+void TestUDisksBed::liveMountAndUnmount_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addRow("file-system") << bed("VORLIX_BED_FS");
+    QTest::addRow("partition") << bed("VORLIX_BED_PART");
+}
+
+void TestUDisksBed::liveMountAndUnmount()
+{
+    QFETCH(QString, node);
+    LiveAccess live(*m_manager, node);
+    QVERIFY(live.access);
+    QVERIFY(!live.access->isAccessible());
+
+    QVERIFY(live.access->setup());
+    // Requested at once; a second request, of either kind, is refused while one runs.
+    QCOMPARE(live.log, QStringList { QStringLiteral("setupRequested") });
+    QVERIFY(!live.access->setup());
+    QVERIFY(!live.access->teardown());
+    QVERIFY(live.waitForDone());
+    // The mount table's change comes before the result, once.
+    QCOMPARE(live.log,
+        QStringList({ QStringLiteral("setupRequested"), QStringLiteral("accessibilityChanged true"),
+            QStringLiteral("setupDone 0") }));
+    QVERIFY(live.access->isAccessible());
+    QCOMPARE(live.access->filePath(), mountPointOf(node));
+    QVERIFY(!live.access->filePath().isEmpty());
+    // Nothing to do: refused without a signal.
+    QVERIFY(!live.access->setup());
+
+    live.log.clear();
+    QVERIFY(live.access->teardown());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log,
+        QStringList({ QStringLiteral("teardownRequested"),
+            QStringLiteral("accessibilityChanged false"), QStringLiteral("teardownDone 0") }));
+    QVERIFY(!live.access->isAccessible());
+    QVERIFY(mountPointOf(node).isEmpty());
+    QVERIFY(!live.access->teardown());
+}
+
+void TestUDisksBed::liveUnmountWhileBusy()
+{
+    const QString node = bed("VORLIX_BED_FS");
+    LiveAccess live(*m_manager, node);
+    QVERIFY(live.access);
+    QVERIFY(live.access->setup());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.last(), QStringLiteral("setupDone 0"));
+    {
+        QFile held(live.access->filePath() + QStringLiteral("/held"));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        live.log.clear();
+        QVERIFY(live.access->teardown());
+        QVERIFY(live.waitForDone());
+        QCOMPARE(live.log.size(), 2);
+        QCOMPARE(live.log.at(0), QStringLiteral("teardownRequested"));
+        QVERIFY2(live.log.at(1).startsWith(
+                     QLatin1String("teardownDone 2 org.freedesktop.UDisks2.Error.DeviceBusy: ")),
+            qPrintable(live.log.at(1)));
+        QVERIFY(live.access->isAccessible());
+    }
+    live.log.clear();
+    QVERIFY(live.access->teardown());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.last(), QStringLiteral("teardownDone 0"));
+}
+
+void TestUDisksBed::liveDeviceVanishes()
+{
+    const QString node = bed("VORLIX_BED_GONE");
+    LiveAccess live(*m_manager, node);
+    QVERIFY(live.access);
+    QCOMPARE(QProcess::execute(QStringLiteral("losetup"), { QStringLiteral("-d"), node }), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("udevadm"), { QStringLiteral("settle") }), 0);
+    // Once the daemon has seen it go, the device object still held here asks in vain.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        perform(UDisks2ActionKind::Mount, node).error, Vorlix::NotSupported, 5000);
+    live.log.clear();
+    QVERIFY(live.access->setup());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.size(), 2);
+    QVERIFY2(live.log.at(1).startsWith(QLatin1String("setupDone 5 ")), qPrintable(live.log.at(1)));
+    QVERIFY(live.log.at(1).contains(node));
 }
 
 void TestUDisksBed::mountAndUnmount_data()
@@ -157,6 +342,7 @@ void TestUDisksBed::devicesTheDaemonCannotMount_data()
     QTest::addColumn<QString>("node");
     QTest::addRow("unknown") << UDisks2ActionKind::Mount << QStringLiteral("/dev/vorlix-none");
     QTest::addRow("vanished") << UDisks2ActionKind::Mount << bed("VORLIX_BED_GONE");
+    QTest::addRow("unmount-vanished") << UDisks2ActionKind::Unmount << bed("VORLIX_BED_GONE");
     QTest::addRow("partition-table") << UDisks2ActionKind::Mount << bed("VORLIX_BED_TABLE");
     QTest::addRow("eject-loop-device") << UDisks2ActionKind::Eject << bed("VORLIX_BED_FS");
 }
@@ -200,6 +386,14 @@ void TestUDisksBed::daemonGone()
     QVERIFY(outcome.elapsed < 1000);
     QVERIFY2(outcome.data.startsWith(QLatin1String("org.freedesktop.DBus.Error.")),
         qPrintable(outcome.data));
+
+    LiveAccess live(*m_manager, bed("VORLIX_BED_FS"));
+    QVERIFY(live.access);
+    QVERIFY(live.access->setup());
+    QVERIFY(live.waitForDone(2000));
+    QCOMPARE(live.log.size(), 2);
+    QVERIFY2(live.log.at(1).startsWith(QLatin1String("setupDone 6 org.freedesktop.DBus.Error.")),
+        qPrintable(live.log.at(1)));
 }
 
 QTEST_GUILESS_MAIN(TestUDisksBed)
