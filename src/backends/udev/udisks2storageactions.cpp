@@ -22,7 +22,9 @@ bool UDisks2StorageActions::setup(DeviceRecord *record)
 
 bool UDisks2StorageActions::teardown(DeviceRecord *record)
 {
-    return record && record->data.isMounted() && start(UDisks2ActionKind::Unmount, record);
+    // An encrypted container is never mounted itself: what it holds may be.
+    return record && (record->data.isMounted() || record->data.access.encrypted)
+        && start(UDisks2ActionKind::Unmount, record);
 }
 
 bool UDisks2StorageActions::eject(DeviceRecord *record)
