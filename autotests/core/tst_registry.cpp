@@ -2,6 +2,7 @@
 #include <Vorlix/DeviceNotifier>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/private/ifaces/devicemanager.h>
 #include <Vorlix/GenericInterface>
 
 #include "testhelpers.h"
@@ -23,7 +24,10 @@ class TestRegistry : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void noBackend_data();
     void noBackend();
+    void liveBackendWithoutVariable();
+    void fakeBackendLoadsForAPath();
     void defaultHandle();
     void deviceProperties();
     void oneRecordPerUdi();
@@ -47,9 +51,41 @@ void TestRegistry::init()
     setMachine(testData("core-small.xml"));
 }
 
+void TestRegistry::noBackend_data()
+{
+    QTest::addColumn<bool>("set");
+#if !VORLIX_BACKEND_UDEV
+    QTest::addRow("unset") << false;
+#endif
+    QTest::addRow("empty") << true;
+}
+
+// Without the variable the live backend of a build that has one loads, and nothing else.
+void TestRegistry::liveBackendWithoutVariable()
+{
+    qunsetenv("VORLIX_FAKEHW");
+    runInFreshThread([] {
+        const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
+        QVERIFY(!FakeManager::threadManager());
+#if VORLIX_BACKEND_UDEV
+        QCOMPARE(backends.size(), 1);
+        auto *manager = qobject_cast<Vorlix::Ifaces::DeviceManager *>(backends.first());
+        QVERIFY(manager);
+        QCOMPARE(manager->udiPrefix(), QStringLiteral("/org/vorlix/udev"));
+#else
+        QVERIFY(backends.isEmpty());
+#endif
+    });
+}
+
 void TestRegistry::noBackend()
 {
-    setMachine(QString());
+    QFETCH(bool, set);
+    if (set) {
+        setMachine(QString());
+    } else {
+        qunsetenv("VORLIX_FAKEHW");
+    }
     runInFreshThread([] {
         DeviceNotifier *notifier = DeviceNotifier::instance();
         QVERIFY(notifier);
@@ -59,6 +95,20 @@ void TestRegistry::noBackend()
         QVERIFY(Device::listFromType(DeviceInterface::Block).isEmpty());
         QVERIFY(!Device(QStringLiteral(P "/computer")).isValid());
         QVERIFY(!FakeManager::threadManager());
+    });
+}
+
+void TestRegistry::fakeBackendLoadsForAPath()
+{
+    // Even a file that cannot be read: the manager warns and has no devices.
+    setMachine(testData("no-such-machine.xml"));
+    runInFreshThread([] {
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Error while opening")));
+        const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
+        QCOMPARE(backends.size(), 1);
+        QCOMPARE(backends.first(), FakeManager::threadManager());
+        QVERIFY(Device::allDevices().isEmpty());
     });
 }
 

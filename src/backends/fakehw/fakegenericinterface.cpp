@@ -17,6 +17,11 @@ FakeGenericInterface::FakeGenericInterface(FakeDevice *device)
 
 FakeGenericInterface::~FakeGenericInterface() = default;
 
+QList<FakeKey> FakeGenericInterface::keys()
+{
+    return {}; // every key, as stored
+}
+
 QVariant FakeGenericInterface::property(const QString &key) const
 {
     return fakeDevice()->property(key);

@@ -1,4 +1,3 @@
-#include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
@@ -16,10 +15,10 @@ public:
     QMap<QString, FakeDevice *> loadedDevices;
     QMap<QString, QMap<QString, QVariant>> hiddenDevices;
     QString xmlFile;
-    QSet<Vorlix::DeviceInterface::Type> supportedInterfaces;
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
+    LoadStatus status;
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -30,23 +29,42 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
         = qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
     parseMachineFile();
-    using T = Vorlix::DeviceInterface;
-    d->supportedInterfaces = { T::GenericInterface, T::Processor, T::Block, T::StorageAccess,
-        T::StorageDrive, T::OpticalDrive, T::StorageVolume, T::OpticalDisc, T::Camera,
-        T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
-FakeManager::~FakeManager() = default;
-
-FakeManager *FakeManager::threadManager()
+namespace
 {
-    const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
-    for (QObject *backend : backends) {
-        if (auto *manager = qobject_cast<FakeManager *>(backend)) {
-            return manager;
-        }
+// Managers are used only in the thread that made them, as is this pointer.
+thread_local FakeManager *threadInstance = nullptr;
+}
+
+FakeManager::~FakeManager()
+{
+    if (threadInstance == this) {
+        threadInstance = nullptr;
     }
-    return nullptr;
+}
+
+FakeManager *FakeManager::createThreadManager(const QString &xmlFile)
+{
+    auto *manager = new FakeManager(nullptr, xmlFile);
+    threadInstance = manager;
+    return manager;
+}
+
+FakeManager *FakeManager::loadedInThread()
+{
+    return threadInstance;
+}
+
+LoadStatus FakeManager::loadStatus() const
+{
+    return d->status;
+}
+
+LoadStatus lastLoadStatus()
+{
+    const FakeManager *manager = FakeManager::threadManager();
+    return manager ? manager->loadStatus() : LoadStatus();
 }
 
 QString FakeManager::udiPrefix() const
@@ -54,10 +72,7 @@ QString FakeManager::udiPrefix() const
     return QStringLiteral(VORLIX_FAKE_UDI_PREFIX);
 }
 
-QSet<Vorlix::DeviceInterface::Type> FakeManager::supportedInterfaces() const
-{
-    return d->supportedInterfaces;
-}
+// supportedInterfaces() is made from the list of interface types in fakeinterfacefactory.cpp.
 
 QStringList FakeManager::allDevices()
 {
@@ -229,14 +244,23 @@ void FakeManager::parseMachineFile()
     // The document takes some fifty times the size of the file. It is released before the
     // devices are made, so that they are not scattered through its memory.
     MachineEntries machine;
+    d->status = LoadStatus();
+    d->status.path = d->xmlFile;
     {
         QFile file(d->xmlFile);
         if (!file.open(QIODevice::ReadOnly)) {
+            d->status.ok = false;
+            d->status.message = file.errorString();
             qWarning() << where << "Error while opening " << d->xmlFile;
             return;
         }
         QDomDocument document;
-        if (!document.setContent(&file)) {
+        int line = 0;
+        int column = 0;
+        if (!document.setContent(&file, false, &d->status.message, &line, &column)) {
+            d->status.ok = false;
+            d->status.line = line;
+            d->status.column = column;
             qWarning() << where << "Error while creating the QDomDocument.";
             file.close();
             return;

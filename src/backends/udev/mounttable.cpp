@@ -1,5 +1,6 @@
 #include "mounttable_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -64,19 +65,28 @@ MountWatcher::MountWatcher(const QByteArray &tablePath, bool watch, QObject *par
     // Listening first, reading second: a mount made in between is not lost.
     if (watch) {
         m_monitor = mnt_new_monitor();
-        if (m_monitor && mnt_monitor_enable_kernel(m_monitor, 1) == 0) {
-            const int fd = mnt_monitor_get_fd(m_monitor);
-            if (fd >= 0) {
-                m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-                connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::drain);
-            }
-        }
-        if (!m_notifier && m_monitor) {
+        // The descriptor exists from here on, so a change made while we read is pending.
+        if (m_monitor
+            && (mnt_monitor_enable_kernel(m_monitor, 1) != 0
+                || mnt_monitor_get_fd(m_monitor) < 0)) {
             mnt_unref_monitor(m_monitor);
             m_monitor = nullptr;
         }
     }
     m_entries = readMountTable(m_path);
+    start();
+}
+
+void MountWatcher::start()
+{
+    // A thread without an event loop cannot be told; the owner asks again later.
+    if (!m_monitor || m_notifier || !QAbstractEventDispatcher::instance()) {
+        return;
+    }
+    m_notifier = new QSocketNotifier(mnt_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::drain);
+    // Whatever changed before the notifier existed.
+    drain();
 }
 
 MountWatcher::~MountWatcher()

@@ -58,6 +58,8 @@ public:
     const QList<MountEntry> &entries() const { return m_entries; }
     /// Whether the kernel tells of changes; false means only refresh() finds them.
     bool isMonitoring() const { return m_notifier != nullptr; }
+    /// Starts listening if it should and the thread now has an event dispatcher.
+    void start();
 
 public Q_SLOTS:
     /// Reads the table again and emits changed() if it differs from the last one read.

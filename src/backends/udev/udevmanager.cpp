@@ -27,6 +27,8 @@ public:
 
     void enumerate();
     void handleEvents(const QList<UEvent> &events);
+    /// Listens to the monitors once the thread can deliver their events.
+    void startWatching();
     void refreshMounts();
     void refreshShares();
 
@@ -123,9 +125,18 @@ void UDevManager::Private::enumerate()
         handleEvents(monitor->takePending());
         QObject::connect(monitor.get(), &UEventMonitor::eventsArrived, q,
             [this](const QList<UEvent> &events) { handleEvents(events); });
-        monitor->start();
     }
     silent = false;
+    startWatching();
+}
+
+void UDevManager::Private::startWatching()
+{
+    if (monitor && monitor->isValid() && !monitor->isStarted() && monitor->start()) {
+        // What came while nothing listened is news now.
+        handleEvents(monitor->takePending());
+    }
+    mounts->start();
 }
 
 void UDevManager::Private::handleEvents(const QList<UEvent> &events)
@@ -437,12 +448,14 @@ QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
 
 QStringList UDevManager::allDevices()
 {
+    d->startWatching();
     return d->order;
 }
 
 QStringList UDevManager::devicesFromQuery(
     const QString &parentUdi, Vorlix::DeviceInterface::Type type)
 {
+    d->startWatching();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
         return d->order;
     }
@@ -459,6 +472,7 @@ QStringList UDevManager::devicesFromQuery(
 
 QObject *UDevManager::createDevice(const QString &udi)
 {
+    d->startWatching();
     const RecordPointer record = d->records.value(udi);
     if (!record) {
         return nullptr;

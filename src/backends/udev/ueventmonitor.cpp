@@ -1,5 +1,6 @@
 #include "ueventmonitor_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -99,13 +100,19 @@ QList<UEvent> UEventMonitor::takePending()
     return events;
 }
 
-void UEventMonitor::start()
+bool UEventMonitor::start()
 {
     if (!m_monitor || m_notifier) {
-        return;
+        return m_notifier != nullptr;
+    }
+    // A thread without an event loop (a std::thread, or the main thread before the
+    // application object exists) cannot be told; the owner asks again later.
+    if (!QAbstractEventDispatcher::instance()) {
+        return false;
     }
     m_notifier = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &UEventMonitor::onReadable);
+    return true;
 }
 
 void UEventMonitor::onReadable()

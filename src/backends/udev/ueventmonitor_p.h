@@ -56,8 +56,10 @@ public:
     QString source() const { return m_source; }
     /// Every event waiting in the socket now, oldest first, without blocking.
     QList<UEvent> takePending();
-    /// From now on, events are read whenever the socket is readable.
-    void start();
+    /// From now on, events are read whenever the socket is readable. False while the
+    /// thread has no event dispatcher to tell it; then nothing changes.
+    bool start();
+    bool isStarted() const { return m_notifier != nullptr; }
 
     /// Whether a udev daemon answers on its control socket.
     static bool udevDaemonRuns();
