@@ -179,8 +179,9 @@ wait_for 20 daemon_knows "$fs_loop" && wait_for 10 daemon_knows "$part" \
 
 # VORLIX_BED_GONE is detached by the test itself, while its device object is held.
 export VORLIX_BED_FS=$fs_loop VORLIX_BED_PART=$part VORLIX_BED_TABLE=$table_loop \
-       VORLIX_BED_GONE=$gone_loop VORLIX_BED_UDISKSD=$udisksd_pid VORLIX_FAKEHW= \
+       VORLIX_BED_GONE=$gone_loop VORLIX_BED_UDISKSD=$udisksd_pid \
        QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+unset VORLIX_FAKEHW # even an empty one would keep the live backend out
 run() { # name, command...: bounded, so a hang fails instead of stalling CI
     # shellcheck disable=SC2086 # VORLIX_BED_WRAP: e.g. "gdb -batch -ex run -ex bt --args"
     timeout --foreground -k 5 90 ${VORLIX_BED_WRAP:-} "${@:2}"
