@@ -2,14 +2,14 @@
 // autotests/live/run-udisks-tests.sh builds: loop devices, a udev daemon, a private system
 // bus. The live backend's storage accesses first, then the daemon client on its own.
 // Without that bed every case is skipped.
-#include "udevdevice.h"
-#include "udevmanager.h"
-#include "udevstorageaccess.h"
-
+#include <Vorlix/Block>
+#include <Vorlix/Device>
+#include <Vorlix/StorageAccess>
 #include <Vorlix/private/udev/udisks2client_p.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,52 +74,49 @@ Outcome perform(UDisks2ActionKind kind, const QString &node, int limit = 20000)
     return outcome;
 }
 
-// The live backend's storage access of a node, with every notification it emits, in order.
+// What an application sees of a node: the storage access of the device whose block is the
+// node, with every notification it relays, in order.
 class LiveAccess
 {
 public:
-    LiveAccess(UDevManager &manager, const QString &node)
+    explicit LiveAccess(const QString &node)
     {
-        const QStringList udis = manager.allDevices();
-        for (const QString &udi : udis) {
-            const RecordPointer record = manager.record(udi);
-            if (record && record->data.block.node == node
-                && record->data.offers(Vorlix::DeviceInterface::StorageAccess)) {
-                m_udi = udi;
-            }
+        const QList<Vorlix::Device> devices
+            = Vorlix::Device::listFromType(Vorlix::DeviceInterface::StorageAccess);
+        for (const Vorlix::Device &device : devices) {
+            const Vorlix::Block *block = device.as<Vorlix::Block>();
+            if (block && block->device() == node)
+                m_device = device;
         }
-        if (m_udi.isEmpty())
+        access = m_device.as<Vorlix::StorageAccess>();
+        if (!access)
             return;
-        m_device.reset(static_cast<UDevDevice *>(manager.createDevice(m_udi)));
-        object = qobject_cast<UDevStorageAccess *>(
-            m_device->createDeviceInterface(Vorlix::DeviceInterface::StorageAccess));
-        if (!object)
-            return;
-        access = object;
-        const auto note = [this](const QString &entry, const QString &udi) {
-            log.append(udi == m_udi ? entry : QString(entry + QStringLiteral(" for ") + udi));
+        const QString udi = m_device.udi();
+        const auto note = [this, udi](const QString &entry, const QString &from) {
+            log.append(from == udi ? entry : QString(entry + QStringLiteral(" for ") + from));
         };
         const auto result = [](Vorlix::ErrorType error, const QVariant &data) -> QString {
             return QString::number(error) + (data.isValid() ? QStringLiteral(" ") : QString())
                 + data.toString();
         };
-        QObject::connect(object, &UDevStorageAccess::setupRequested, object,
-            [note](const QString &udi) { note(QStringLiteral("setupRequested"), udi); });
-        QObject::connect(object, &UDevStorageAccess::teardownRequested, object,
-            [note](const QString &udi) { note(QStringLiteral("teardownRequested"), udi); });
-        QObject::connect(object, &UDevStorageAccess::accessibilityChanged, object,
-            [note](bool accessible, const QString &udi) {
+        using A = Vorlix::StorageAccess;
+        QObject::connect(access, &A::setupRequested, &m_receiver,
+            [note](const QString &from) { note(QStringLiteral("setupRequested"), from); });
+        QObject::connect(access, &A::teardownRequested, &m_receiver,
+            [note](const QString &from) { note(QStringLiteral("teardownRequested"), from); });
+        QObject::connect(access, &A::accessibilityChanged, &m_receiver,
+            [note](bool accessible, const QString &from) {
                 note(QStringLiteral("accessibilityChanged ")
                         + QLatin1String(accessible ? "true" : "false"),
-                    udi);
+                    from);
             });
-        QObject::connect(object, &UDevStorageAccess::setupDone, object,
-            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &udi) {
-                note(QStringLiteral("setupDone ") + result(error, data), udi);
+        QObject::connect(access, &A::setupDone, &m_receiver,
+            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &from) {
+                note(QStringLiteral("setupDone ") + result(error, data), from);
             });
-        QObject::connect(object, &UDevStorageAccess::teardownDone, object,
-            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &udi) {
-                note(QStringLiteral("teardownDone ") + result(error, data), udi);
+        QObject::connect(access, &A::teardownDone, &m_receiver,
+            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &from) {
+                note(QStringLiteral("teardownDone ") + result(error, data), from);
             });
     }
 
@@ -140,13 +137,14 @@ public:
         return done();
     }
 
-    UDevStorageAccess *object = nullptr;
-    Vorlix::Ifaces::StorageAccess *access = nullptr;
+    Vorlix::StorageAccess *access = nullptr;
     QStringList log;
 
 private:
-    QString m_udi;
-    std::unique_ptr<UDevDevice> m_device;
+    Vorlix::Device m_device;
+    // Frontend objects are cached per device and outlive this: connect through an object
+    // of our own, so that the connections go with it.
+    QObject m_receiver;
 };
 }
 
@@ -170,17 +168,15 @@ private Q_SLOTS:
     void devicesTheDaemonCannotMount();
     void daemonStopsAnswering();
     void daemonGone();
-
-private:
-    std::unique_ptr<UDevManager> m_manager;
 };
 
 void TestUDisksBed::initTestCase()
 {
     if (bed("VORLIX_BED_FS").isEmpty())
         QSKIP("Needs the bed of autotests/live/run-udisks-tests.sh");
-    m_manager = std::make_unique<UDevManager>();
-    QVERIFY2(!m_manager->eventSource().isEmpty(), "the live backend follows no events");
+    QVERIFY2(!qEnvironmentVariableIsSet("VORLIX_FAKEHW"), "VORLIX_FAKEHW keeps the live backend out");
+    QVERIFY2(!Vorlix::Device::listFromType(Vorlix::DeviceInterface::StorageAccess).isEmpty(),
+        "the live backend finds no storage");
 }
 
 void TestUDisksBed::notAuthorized()
@@ -188,7 +184,7 @@ void TestUDisksBed::notAuthorized()
     if (geteuid() == 0)
         QSKIP("Run as an unprivileged user by the bed script");
     const QString node = bed("VORLIX_BED_FS");
-    LiveAccess live(*m_manager, node);
+    LiveAccess live(node);
     QVERIFY(live.access);
     QVERIFY(live.access->setup());
     QVERIFY(live.waitForDone());
@@ -212,7 +208,7 @@ void TestUDisksBed::liveMountAndUnmount_data()
 void TestUDisksBed::liveMountAndUnmount()
 {
     QFETCH(QString, node);
-    LiveAccess live(*m_manager, node);
+    LiveAccess live(node);
     QVERIFY(live.access);
     QVERIFY(!live.access->isAccessible());
 
@@ -246,7 +242,7 @@ void TestUDisksBed::liveMountAndUnmount()
 void TestUDisksBed::liveUnmountWhileBusy()
 {
     const QString node = bed("VORLIX_BED_FS");
-    LiveAccess live(*m_manager, node);
+    LiveAccess live(node);
     QVERIFY(live.access);
     QVERIFY(live.access->setup());
     QVERIFY(live.waitForDone());
@@ -273,19 +269,20 @@ void TestUDisksBed::liveUnmountWhileBusy()
 void TestUDisksBed::liveDeviceVanishes()
 {
     const QString node = bed("VORLIX_BED_GONE");
-    LiveAccess live(*m_manager, node);
+    LiveAccess live(node);
     QVERIFY(live.access);
+    const QPointer<Vorlix::StorageAccess> access = live.access;
+    // Detached behind the backend's back: no event is read until the request is out.
     QCOMPARE(QProcess::execute(QStringLiteral("losetup"), { QStringLiteral("-d"), node }), 0);
-    QCOMPARE(QProcess::execute(QStringLiteral("udevadm"), { QStringLiteral("settle") }), 0);
-    // Once the daemon has seen it go, the device object still held here asks in vain.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        perform(UDisks2ActionKind::Mount, node).error, Vorlix::NotSupported, 5000);
-    live.log.clear();
-    QVERIFY(live.access->setup());
-    QVERIFY(live.waitForDone());
-    QCOMPARE(live.log.size(), 2);
-    QVERIFY2(live.log.at(1).startsWith(QLatin1String("setupDone 5 ")), qPrintable(live.log.at(1)));
-    QVERIFY(live.log.at(1).contains(node));
+    QVERIFY(access->setup());
+    QCOMPARE(live.log, QStringList { QStringLiteral("setupRequested") });
+    // The device's removal ends the request with the device: its interface objects go, and
+    // nothing, least of all a success, is reported for it afterwards.
+    QTRY_VERIFY_WITH_TIMEOUT(!access, 10000);
+    QTest::qWait(300);
+    QCOMPARE(live.log, QStringList { QStringLiteral("setupRequested") });
+    QVERIFY(!UDisks2Action::isRunning(node));
+    QVERIFY(mountPointOf(node).isEmpty());
 }
 
 void TestUDisksBed::mountAndUnmount_data()
@@ -387,7 +384,7 @@ void TestUDisksBed::daemonGone()
     QVERIFY2(outcome.data.startsWith(QLatin1String("org.freedesktop.DBus.Error.")),
         qPrintable(outcome.data));
 
-    LiveAccess live(*m_manager, bed("VORLIX_BED_FS"));
+    LiveAccess live(bed("VORLIX_BED_FS"));
     QVERIFY(live.access);
     QVERIFY(live.access->setup());
     QVERIFY(live.waitForDone(2000));
