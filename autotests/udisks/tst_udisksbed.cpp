@@ -174,7 +174,8 @@ void TestUDisksBed::initTestCase()
 {
     if (bed("VORLIX_BED_FS").isEmpty())
         QSKIP("Needs the bed of autotests/live/run-udisks-tests.sh");
-    QVERIFY2(!qEnvironmentVariableIsSet("VORLIX_FAKEHW"), "VORLIX_FAKEHW keeps the live backend out");
+    QVERIFY2(
+        !qEnvironmentVariableIsSet("VORLIX_FAKEHW"), "VORLIX_FAKEHW keeps the live backend out");
     QVERIFY2(!Vorlix::Device::listFromType(Vorlix::DeviceInterface::StorageAccess).isEmpty(),
         "the live backend finds no storage");
 }

@@ -5,6 +5,9 @@
 // where the test writes the udev database; skipped otherwise.
 #include <umockdev.h> // before Qt: glib's "signals" clashes with Qt's macro
 
+#include <Vorlix/Block>
+#include <Vorlix/Device>
+#include <Vorlix/OpticalDrive>
 #include <Vorlix/private/udev/udisks2client_p.h>
 
 #include <QDBusArgument>
@@ -97,6 +100,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void ejectFails_data();
     void ejectFails();
+    void opticalDriveEject();
 
 private:
     UMockdevTestbed *m_bed = nullptr;
@@ -169,6 +173,41 @@ void TestUDisksEjectBed::ejectFails()
     const QString data = finished.at(0).at(1).toString();
     QVERIFY2(
         data.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.Failed: ")), qPrintable(data));
+}
+
+void TestUDisksEjectBed::opticalDriveEject()
+{
+    Vorlix::OpticalDrive *drive = nullptr;
+    QString udi;
+    const QList<Vorlix::Device> devices
+        = Vorlix::Device::listFromType(Vorlix::DeviceInterface::OpticalDrive);
+    for (const Vorlix::Device &device : devices) {
+        const Vorlix::Block *block = device.as<Vorlix::Block>();
+        if (block && block->device() == QLatin1String("/dev/sr7")) {
+            drive = Vorlix::Device(device).as<Vorlix::OpticalDrive>();
+            udi = device.udi();
+        }
+    }
+    QVERIFY2(drive, "the live backend shows no optical drive /dev/sr7");
+    QStringList log;
+    QObject receiver;
+    connect(drive, &Vorlix::OpticalDrive::ejectRequested, &receiver,
+        [&](const QString &from) { log << QStringLiteral("ejectRequested ") + from; });
+    connect(drive, &Vorlix::OpticalDrive::ejectDone, &receiver,
+        [&](Vorlix::ErrorType error, const QVariant &data, const QString &from) {
+            log << QStringLiteral("ejectDone %1 ").arg(error) + from;
+            log << data.toString();
+        });
+
+    QVERIFY(drive->eject());
+    QCOMPARE(log, QStringList { QStringLiteral("ejectRequested ") + udi });
+    QVERIFY(!drive->eject()); // refused while the first one runs
+    QTRY_COMPARE_WITH_TIMEOUT(log.size(), 3, 20000);
+    QCOMPARE(log.at(1), QStringLiteral("ejectDone 3 ") + udi);
+    QVERIFY2(log.at(2).startsWith(QLatin1String("org.freedesktop.UDisks2.Error.Failed: ")),
+        qPrintable(log.at(2)));
+    QTest::qWait(200);
+    QCOMPARE(log.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestUDisksEjectBed)
