@@ -28,11 +28,13 @@ class UDevManager;
  *
  * A request returns at once: true when it was sent, after its *Requested signal; false,
  * with no signal, when there is nothing to do (mounting what is mounted, unmounting what
- * is not) or while another action runs for the device. An encrypted container stands for
- * the file system inside: set up, it mounts the clear text of a container unlocked
- * elsewhere; torn down, it unmounts that and leaves the container unlocked. The *Done signal follows from the
+ * is not) or while another action runs for the device. The *Done signal follows from the
  * event loop with the result. A successful action re-reads the mount table first, so
  * accessibilityChanged comes from the mount table, before setupDone or teardownDone.
+ *
+ * An encrypted container stands for the file system inside: set up, it mounts the clear
+ * text of a container unlocked elsewhere; torn down, it unmounts that and leaves the
+ * container unlocked.
  */
 class VORLIX_EXPORT UDisks2StorageActions : public StorageActions
 {
