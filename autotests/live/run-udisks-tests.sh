@@ -193,6 +193,20 @@ if [ $with_polkit -eq 1 ]; then
 else
     echo "udisks bed: polkitd not available: the unprivileged case is left out"
 fi
+# The tool, as a user types it: by /dev node, waiting for the answer.
+vorlixctl=$build/tools/vorlixctl/vorlixctl
+if [ -x "$vorlixctl" ]; then
+    tool() { timeout --foreground -k 5 60 "$@" >>"$work/tool.out" 2>&1; }
+    tool "$vorlixctl" mount "$fs_loop" && findmnt -rn -S "$fs_loop" >/dev/null \
+        && tool "$vorlixctl" unmount "$fs_loop" && ! findmnt -rn -S "$fs_loop" >/dev/null
+    report "vorlixctl mount and unmount $fs_loop" $?
+    if [ $with_polkit -eq 1 ]; then
+        tool setpriv --reuid=nobody --regid=nogroup --clear-groups "$vorlixctl" mount "$fs_loop"
+        [ $? -eq 4 ] && grep -q "org.freedesktop.UDisks2.Error.NotAuthorized" "$work/tool.out"
+        report "vorlixctl mount $fs_loop as nobody: refused" $?
+    fi
+    [ $failed -eq 0 ] || cat "$work/tool.out"
+fi
 # Last on this bed, for it stops and kills the daemon.
 run "tst_udisksbed as root" "$bed_exe"
 
