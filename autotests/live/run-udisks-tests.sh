@@ -173,9 +173,13 @@ daemon_knows() { # node: the daemon exports a file system for it
         --method org.freedesktop.DBus.ObjectManager.GetManagedObjects 2>/dev/null \
         | grep -q "'/org/freedesktop/UDisks2/block_devices/$(basename "$1")': {[^}]*org.freedesktop.UDisks2.Filesystem"
 }
-wait_for 20 daemon_knows "$fs_loop" && wait_for 10 daemon_knows "$part" \
-    && wait_for 10 daemon_knows "$gone_loop" \
-    || { echo "udisks bed: udisksd does not see the loop devices"; cat "$work/udisksd.log"; exit 1; }
+for node in "$fs_loop" "$part" "$gone_loop"; do
+    if ! wait_for 20 daemon_knows "$node"; then
+        echo "udisks bed: udisksd does not see $node"
+        cat "$work/udisksd.log"
+        exit 1
+    fi
+done
 
 # VORLIX_BED_GONE is detached by the test itself, while its device object is held.
 export VORLIX_BED_FS=$fs_loop VORLIX_BED_PART=$part VORLIX_BED_TABLE=$table_loop \
@@ -219,6 +223,7 @@ elif ! command -v umockdev-wrapper >/dev/null 2>&1 || ! command -v unshare >/dev
 else
     mkdir "$work/tmp"
     # A private /run holds the testbed's udev database; the real one must not leak in.
+    # shellcheck disable=SC2016 # $0 is expanded by the inner shell
     run "tst_udisksejectbed" env TMPDIR="$work/tmp" VORLIX_BED_EJECT_DAEMON="$udisksd" \
         VORLIX_BED_EJECT_PIDFILE="$work/eject-udisksd.pid" VORLIX_BED_EJECT_LOG="$work/udisksd-eject.log" \
         unshare -m --propagation private sh -c \
