@@ -8,8 +8,9 @@
 #
 # Root only; skips (exit 0) with a message when not root or a tool is missing. Everything
 # it starts is stopped by its PID, every loop device it made detached, also on failure.
-# Runs after ctest or beside it: it touches no file of the build tree but its own bed folder,
-# and the library's other tests never use the system bus.
+# ./dev test runs it after ctest. The suite's own tests never use the system bus, but loop
+# devices and a udev daemon are machine-wide: do not run it beside another script that makes
+# loop devices or starts (and so stops) a udev daemon or a UDisks2 daemon.
 set -uo pipefail
 
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
