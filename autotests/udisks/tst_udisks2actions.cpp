@@ -15,6 +15,7 @@ const QString drive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString encrypted = QStringLiteral("org.freedesktop.UDisks2.Encrypted");
 const QString blocks = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
 const QString stick = QStringLiteral("/org/freedesktop/UDisks2/drives/Stick");
+const QString burner = QStringLiteral("/org/freedesktop/UDisks2/drives/Burner");
 
 UDisks2Block block(const QString &name, const QString &driveName = QString())
 {
@@ -59,7 +60,8 @@ UDisks2Call unmountCall(const QString &name)
     return { blocks + name, fs, QStringLiteral("Unmount"), UDisks2Timeout::Unmount };
 }
 
-// The machine most rows act on: a stick with a partition table, a mounted and an unmounted
+// The machine most rows act on: an optical drive with a mounted disc, a stick with a
+// partition table, a mounted and an unmounted
 // file system and an unlocked container whose clear text is mounted; a loop device with a
 // file system; a locked container on its own.
 QList<UDisks2Block> machine()
@@ -68,7 +70,9 @@ QList<UDisks2Block> machine()
     table.deviceNodes << QStringLiteral("/dev/disk/by-id/usb-Stick");
     UDisks2Block loop = filesystem(QStringLiteral("loop0"));
     loop.deviceNodes << QStringLiteral("/dev/disk/by-label/probe");
-    return { table, filesystem(QStringLiteral("sdb1"), QStringLiteral("/media/u/A"), stick),
+    const UDisks2Block disc
+        = filesystem(QStringLiteral("sr0"), QStringLiteral("/media/u/DISC"), burner);
+    return { disc, table, filesystem(QStringLiteral("sdb1"), QStringLiteral("/media/u/A"), stick),
         filesystem(QStringLiteral("sdb2"), QString(), stick),
         container(QStringLiteral("sdb3"), stick),
         clearText(QStringLiteral("dm-0"), QStringLiteral("sdb3"), true), loop,
@@ -182,6 +186,11 @@ void TestUDisks2Actions::plans_data()
                { blocks + QStringLiteral("sdb3"), encrypted, QStringLiteral("Lock"),
                    UDisks2Timeout::Lock },
                { stick, drive, QStringLiteral("Eject"), UDisks2Timeout::Eject } };
+    // The disc is the drive's own node.
+    QTest::addRow("eject-optical-drive")
+        << UDisks2ActionKind::Eject << QStringLiteral("/dev/sr0")
+        << QList<UDisks2Call> { unmountCall(QStringLiteral("sr0")),
+               { burner, drive, QStringLiteral("Eject"), UDisks2Timeout::Eject } };
     QTest::addRow("eject-by-drive-symlink")
         << UDisks2ActionKind::Eject << QStringLiteral("/dev/disk/by-id/usb-Stick")
         << QList<UDisks2Call> { unmountCall(dm0), unmountCall(QStringLiteral("sdb1")),
