@@ -652,7 +652,10 @@ void BlockReader::addAttributes(
     }
     const QStringList files = sysfs.regularFiles(sysPath);
     for (const QString &file : files) {
-        if (file == QLatin1String("uevent") || map.contains(file)) {
+        // I/O counters change with every request and no event tells: a value in the map
+        // would be stale as soon as it is read.
+        if (file == QLatin1String("uevent") || file == QLatin1String("stat")
+            || file == QLatin1String("inflight") || map.contains(file)) {
             continue;
         }
         const QString value = sysfs.readText(sysPath + QLatin1Char('/') + file);

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 /// The UDI prefix of the live Linux backend.
 #define VORLIX_UDEV_UDI_PREFIX "/org/vorlix/udev"
 
@@ -35,6 +37,9 @@ struct Options
     /// Also list the block devices left out normally: RAM disks, compressed RAM and loop
     /// devices without a backing file.
     bool allBlockDevices = false;
+    /// Called by a new backend once it listens to the machine's changes and before it reads
+    /// anything: a test changes the machine here to play a change during start-up.
+    std::function<void()> aboutToEnumerate;
 };
 
 /// Sets the options of the live backends that registries of the calling thread create from

@@ -43,10 +43,12 @@ public:
     QString computerUdi() const override { return m_computerUdi; }
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
-    void store(const DeviceData &base, const QString &group);
+    /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
+    void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
     void remove(const QString &udi);
     DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
+    void indexSpreadFileSystems();
 
     UDevManager *q;
     Options m_options;
@@ -109,11 +111,16 @@ void UDevManager::Private::enumerate()
         refreshShares();
     });
 
+    if (m_options.aboutToEnumerate) {
+        m_options.aboutToEnumerate();
+    }
+    mounts->refresh();
     store(readComputer(m_sysfs, m_computerUdi), QString());
     indexMounts();
     for (const auto &source : sources) {
         source->enumerate();
     }
+    indexSpreadFileSystems();
     if (!mountsByUuid.isEmpty()) {
         refreshMounts();
     }
@@ -292,30 +299,40 @@ DeviceData UDevManager::Private::withMounts(const DeviceData &base) const
     return data;
 }
 
-void UDevManager::Private::refreshMounts()
+void UDevManager::Private::indexSpreadFileSystems()
 {
-    indexMounts();
-    // Multi-device file systems: the UUID of the device a mount names stands for all.
-    const QList<MountEntry> &entries = mounts->entries();
+    // A file system spread over several devices is mounted from one of them, named by the
+    // source; the UUID it shares with the others stands for all.
+    mountsByUuid.clear();
+    static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
     QHash<QString, QString> uuidByNode;
     for (const RecordPointer &record : std::as_const(records)) {
         const DeviceData &base = record->base;
-        static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
         if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
             uuidByNode.insert(base.block.node, base.volume.uuid);
         }
     }
+    if (uuidByNode.isEmpty()) {
+        return;
+    }
+    const QList<MountEntry> &entries = mounts->entries();
     for (int i = 0; i < entries.size(); ++i) {
         const QString uuid = uuidByNode.value(entries.at(i).source);
         if (!uuid.isEmpty()) {
             mountsByUuid[uuid].append(i);
         }
     }
+}
+
+void UDevManager::Private::refreshMounts()
+{
+    indexMounts();
+    indexSpreadFileSystems();
     const QStringList udis = order;
     for (const QString &udi : udis) {
         const RecordPointer record = records.value(udi);
         if (record && record->base.offers(Type::Block)) {
-            store(record->base, groupOf.value(udi));
+            store(record->base, groupOf.value(udi), false);
         }
     }
 }
@@ -381,7 +398,7 @@ static QMap<QString, int> compare(
     return changes;
 }
 
-void UDevManager::Private::store(const DeviceData &base, const QString &group)
+void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
 {
     DeviceData data = withMounts(base);
     RecordPointer record = records.value(base.udi);
@@ -398,7 +415,10 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group)
         }
         return;
     }
-    if (record->attributesLoaded) {
+    if (!fromSysfs) {
+        // Only the mount table changed: the properties read last still stand.
+        data.properties = record->data.properties;
+    } else if (record->attributesLoaded) {
         BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
