@@ -1,7 +1,12 @@
+#include "answers.h"
+#include "devicerecorder_p.h"
 #include "record.h"
 #include "recordmappings_p.h"
 
 #include <Vorlix/Device>
+#include <Vorlix/GenericInterface>
+#include <Vorlix/StorageAccess>
+#include <Vorlix/StorageVolume>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
@@ -275,6 +280,12 @@ private Q_SLOTS:
     void redacted();
     void probedImages_data();
     void probedImages();
+
+    void replaysFakeMachines_data();
+    void replaysFakeMachines();
+    void replaysEveryWord();
+    void hostileTexts_data();
+    void hostileTexts();
 
 private:
     QString writeRecord(const QStringList &arguments, int *devices);
@@ -865,7 +876,7 @@ void TestRecord::synthetic_data()
     const QString computer = QStringLiteral(P "/computer");
 
     row("computer name, escaped", "computer", "name", QStringLiteral("ThinkPad <X1> & \"Carbon\""));
-    row("control character dropped", "computer", "vendor", QStringLiteral("LENOVO"));
+    row("control character replaced", "computer", "vendor", QStringLiteral("LENO\uFFFDVO"));
     row("computer has no interfaces", "computer", "interfaces", absent);
 
     row("cpu name", "cpu/0", "name", QStringLiteral("Intel(R) Core(TM) i7-8550U CPU @ 1.80GHz"));
@@ -902,7 +913,7 @@ void TestRecord::synthetic_data()
     row("mounted means a file system", "block/sda2", "usage", QStringLiteral("filesystem"));
     row("whole volume before bind mount", "block/sda2", "mountPoint", QStringLiteral("/"));
     row("mounted volume interfaces", "block/sda2", "interfaces",
-        QStringLiteral("Block,StorageVolume,StorageAccess"));
+        QStringLiteral("Block,StorageAccess,StorageVolume"));
     row("nothing known but the size", "block/sda3", "interfaces",
         QStringLiteral("Block,StorageVolume"));
     row("not mounted unknown", "block/sda3", "isMounted", absent);
@@ -929,7 +940,7 @@ void TestRecord::synthetic_data()
     row("no write speed known", "block/sr0", "writeSpeed", absent);
     row("disc parent", "block/sr0/disc", "parent", QStringLiteral(P "/block/sr0"));
     row("disc interfaces", "block/sr0/disc", "interfaces",
-        QStringLiteral("Block,StorageVolume,OpticalDisc,StorageAccess"));
+        QStringLiteral("Block,StorageAccess,StorageVolume,OpticalDisc"));
     row("disc node", "block/sr0/disc", "device", QStringLiteral("/dev/sr0"));
     row("disc type", "block/sr0/disc", "discType", QStringLiteral("dvd_plus_rw"));
     row("disc rewritable", "block/sr0/disc", "isRewritable", QStringLiteral("true"));
@@ -1150,7 +1161,7 @@ void TestRecord::probedImages_data()
     QTest::addColumn<QString>("uuid");
     const QString uuid = QStringLiteral("0b1f3c4e-5a6b-4c7d-8e9f-a0b1c2d3e4f5");
     const QString volume = QStringLiteral("Block,StorageVolume");
-    const QString access = QStringLiteral("Block,StorageVolume,StorageAccess");
+    const QString access = QStringLiteral("Block,StorageAccess,StorageVolume");
     QTest::addRow("ext4 partition")
         << QStringLiteral("mkfs.ext4")
         << QStringList { QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-L"),
@@ -1169,7 +1180,7 @@ void TestRecord::probedImages_data()
     QTest::addRow("ext4 on the whole disk")
         << QStringLiteral("mkfs.ext4")
         << QStringList { QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-U"), uuid }
-        << true << QStringLiteral("Block,StorageDrive,StorageVolume,StorageAccess")
+        << true << QStringLiteral("Block,StorageAccess,StorageDrive,StorageVolume")
         << QStringLiteral("filesystem") << QStringLiteral("ext4") << QString() << uuid;
     QTest::addRow("empty whole disk")
         << QString() << QStringList() << true << QStringLiteral("Block,StorageDrive") << QString()
@@ -1220,6 +1231,231 @@ void TestRecord::probedImages()
     QCOMPARE(text(volume, "uuid"), uuid);
     QCOMPARE(volume.contains(QStringLiteral("isMounted")),
         interfaces.contains(QLatin1String("StorageAccess")));
+}
+
+namespace
+{
+struct Replay
+{
+    Answers before;
+    Answers after;
+    QString file;
+    QString again; // the record of the record
+};
+
+// Records the machine @p source in one thread and replays the record in another: each
+// registry reads VORLIX_FAKEHW once, when its thread first asks.
+Replay replay(const QString &source, const QString &recordPath,
+    const Vorlix::Record::RecordingOptions &options = {},
+    const std::function<void()> &before = nullptr)
+{
+    Replay result;
+    setMachine(source);
+    runInFreshThread([&] {
+        if (before) {
+            before();
+        }
+        result.before = askEverything();
+        result.file = Vorlix::Record::recordDevices(options).toXml();
+    });
+    QFile file(recordPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(result.file.toUtf8()) < 0) {
+        qWarning("cannot write %s", qPrintable(recordPath));
+        return result;
+    }
+    file.close();
+    setMachine(recordPath);
+    runInFreshThread([&] {
+        result.after = askEverything();
+        result.again = Vorlix::Record::recordDevices(options).toXml();
+    });
+    return result;
+}
+
+// Every generic property of the recorded machine survives as text, but for the keys that
+// the fake backend reads from a device offering those interfaces.
+QString lostGenericProperties(const Answers &before, const Answers &after)
+{
+    QString lost;
+    for (auto device = before.generic.cbegin(); device != before.generic.cend(); ++device) {
+        const QStringList reserved = machineFileKeys(before.interfaces.value(device.key()));
+        const QMap<QString, QString> replayed = after.generic.value(device.key());
+        for (auto it = device.value().cbegin(); it != device.value().cend(); ++it) {
+            if (!reserved.contains(it.key()) && replayed.value(it.key()) != it.value()) {
+                lost += QStringLiteral("\n  %1 %2: \"%3\" became \"%4\"")
+                            .arg(device.key(), it.key(), it.value(), replayed.value(it.key()));
+            }
+        }
+    }
+    return lost;
+}
+}
+
+void TestRecord::replaysFakeMachines_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("keepOwnTexts");
+    QStringList files;
+    const QDir examples(QStringLiteral(VORLIX_EXAMPLES_DIR));
+    for (const QString &name : examples.entryList({ QStringLiteral("*.xml") })) {
+        files.append(examples.filePath(name));
+    }
+    const QDir data(QStringLiteral(VORLIX_TEST_DATA_DIR));
+    for (const QString &name : data.entryList({ QStringLiteral("*.xml") })) {
+        files.append(data.filePath(name));
+    }
+    for (const QString &file : std::as_const(files)) {
+        const QByteArray name = QFileInfo(file).fileName().toUtf8();
+        QTest::addRow("%s", name.constData()) << file << true;
+        QTest::addRow("%s, recorder's words", name.constData()) << file << false;
+    }
+}
+
+void TestRecord::replaysFakeMachines()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, keepOwnTexts);
+    const Replay result = replay(source, m_dir.filePath(QStringLiteral("replay.xml")),
+        Vorlix::Record::RecordingOptions { keepOwnTexts });
+    QVERIFY(!result.before.lines.isEmpty());
+    QVERIFY2(result.after.lines == result.before.lines,
+        qPrintable(differences(result.before.lines, result.after.lines)));
+    const QString lost = lostGenericProperties(result.before, result.after);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    // A record replays as itself, so recording it again changes nothing.
+    QCOMPARE(result.again, result.file);
+}
+
+// Every word of every mapped key and bit list, written by the recorder itself.
+void TestRecord::replaysEveryWord()
+{
+    QString xml = QStringLiteral("<machine>\n");
+    int n = 0;
+    auto device = [&](const QString &interfaces, const QMap<QString, QString> &keys) {
+        xml += QStringLiteral("<device udi=\"" P "/d%1\">").arg(++n, 3, 10, QLatin1Char('0'));
+        xml += QStringLiteral("<property key=\"interfaces\">%1</property>").arg(interfaces);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            xml += QStringLiteral("<property key=\"%1\">%2</property>").arg(it.key(), it.value());
+        }
+        xml += QStringLiteral("</device>\n");
+    };
+    auto each = [&](const char *interfaces, const char *key, const char *words) {
+        for (const QString &word : QString::fromLatin1(words).split(QLatin1Char(' '))) {
+            device(QLatin1String(interfaces), { { QLatin1String(key), word } });
+        }
+    };
+    each("Block,StorageDrive", "bus", "ide usb ieee1394 scsi sata other");
+    each("Block,StorageDrive", "driveType",
+        "disk cdrom floppy tape compact_flash memory_stick smart_media sd_mmc other");
+    each("Block,StorageVolume", "usage", "filesystem partitiontable raid unused encrypted other");
+    each("Block,StorageVolume,OpticalDisc", "discType",
+        "cd_rom cd_r cd_rw dvd_rom dvd_ram dvd_r dvd_rw dvd_plus_r dvd_plus_rw dvd_plus_r_dl "
+        "dvd_plus_rw_dl bd_rom bd_r bd_re hddvd_rom hddvd_r hddvd_rw other");
+    each("Block,StorageVolume,OpticalDisc", "availableContent",
+        "audio,data,vcd,svcd,videodvd audio");
+    each("Block,StorageDrive,OpticalDrive", "supportedMedia",
+        "cdr,cdrw,dvd,dvdr,dvdrw,dvdram,dvdplusr,dvdplusrw,dvdplusrdl,dvdplusrwdl,bd,bdr,bdre,"
+        "hddvd,hddvdr,hddvdrw dvdplusrdl");
+    each("Battery", "batteryType",
+        "pda ups primary mouse keyboard keyboard_mouse camera gaminginput bluetooth tablet other");
+    each("Battery", "chargeState", "charging discharging fullyCharged noCharge");
+    each("Processor", "instructionSets", "mmx,sse,sse2,sse3,sse4,3dnow,altivec sse4,altivec");
+    each("NetworkShare", "type", "nfs cifs smb3 other");
+    each("Camera", "accessMethod", "usb ptp");
+    each("Camera", "gphotoSupport", "true false");
+    device(QStringLiteral("Battery"),
+        { { QStringLiteral("currentLevel"), QStringLiteral("-7") },
+            { QStringLiteral("lastFullLevel"), QStringLiteral("3") },
+            { QStringLiteral("energy"), QStringLiteral("0.1") },
+            { QStringLiteral("voltage"), QStringLiteral("1e-310") },
+            { QStringLiteral("energyRate"), QStringLiteral("nan") },
+            { QStringLiteral("temperature"), QStringLiteral("-inf") },
+            { QStringLiteral("timeToEmpty"), QStringLiteral("-9223372036854775808") } });
+    device(QStringLiteral("Block,StorageDrive"),
+        { { QStringLiteral("size"), QStringLiteral("18446744073709551615") },
+            { QStringLiteral("timeDetected"), QStringLiteral("2024-05-14T09:30:12.345+02:00") },
+            { QStringLiteral("timeMediaDetected"), QStringLiteral("2024-05-14T07:30:12Z") } });
+    device(QStringLiteral("Block,StorageDrive,OpticalDrive"),
+        { { QStringLiteral("writeSpeeds"), QStringLiteral("1,,99999999999,-4") } });
+    device(QStringLiteral("PortableMediaPlayer"),
+        { { QStringLiteral("supportedProtocols"), QStringLiteral("  mtp ,  ums  ") },
+            { QStringLiteral("supportedDrivers"), QStringLiteral(",") } });
+    device(QStringLiteral("NetworkShare"),
+        { { QStringLiteral("url"), QStringLiteral("smb://nas/Public Share/%C3%A9t%C3%A9") } });
+    xml += QStringLiteral("</machine>\n");
+
+    const QString source = m_dir.filePath(QStringLiteral("words.xml"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml.toUtf8());
+    file.close();
+    const Replay result = replay(source, m_dir.filePath(QStringLiteral("words-replay.xml")),
+        Vorlix::Record::RecordingOptions { false });
+    QCOMPARE(result.before.interfaces.size(), n);
+    QVERIFY2(result.after.lines == result.before.lines,
+        qPrintable(differences(result.before.lines, result.after.lines)));
+}
+
+// Texts that XML cannot carry as they are, set at run time where a machine file could not
+// hold them. The record must read back without a warning, with each character that XML 1.0
+// forbids replaced by U+FFFD and everything else kept.
+void TestRecord::hostileTexts_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    const QString replacement(QChar::ReplacementCharacter);
+    QTest::addRow("markup") << QStringLiteral("<a href=\"x\">&amp;</a> ]]> '")
+                            << QStringLiteral("<a href=\"x\">&amp;</a> ]]> '");
+    QTest::addRow("only blanks") << QStringLiteral("   ") << QStringLiteral("   ");
+    QTest::addRow("only a line feed") << QStringLiteral("\n") << QStringLiteral("\n");
+    QTest::addRow("carriage returns")
+        << QStringLiteral("a\r\nb\rc\r") << QStringLiteral("a\r\nb\rc\r");
+    QTest::addRow("blanks at both ends") << QStringLiteral("  a  ") << QStringLiteral("  a  ");
+    QTest::addRow("tab") << QStringLiteral("\ta") << QStringLiteral("\ta");
+    QTest::addRow("control characters") << QString::fromLatin1("a\x01"
+                                                               "b\x1b"
+                                                               "[0m\x7f")
+                                        << QStringLiteral("a") + replacement + QStringLiteral("b")
+            + replacement + QStringLiteral("[0m\x7f");
+    QTest::addRow("nul") << QString(QChar(0)) + QStringLiteral("x")
+                         << replacement + QStringLiteral("x");
+    QTest::addRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00)
+                                     << replacement + QStringLiteral("a") + replacement;
+    QTest::addRow("non-characters")
+        << QString(QChar(0xFFFE)) + QChar(0xFFFF) << replacement + replacement;
+    QTest::addRow("beyond the BMP")
+        << QStringLiteral("\U0001F4BE disk") << QStringLiteral("\U0001F4BE disk");
+}
+
+void TestRecord::hostileTexts()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    const QString udi = QStringLiteral(P "/usb_stick_volume");
+    const auto change = [&] {
+        Vorlix::Device device(udi);
+        QVERIFY(device.isValid());
+        auto *fake = fakeDeviceOf(device);
+        fake->setProperty(QStringLiteral("label"), value);
+        fake->setProperty(QStringLiteral("mountPoint"), value);
+        fake->setProperty(value, value); // a generic property with that key
+    };
+    const Replay result = replay(QStringLiteral(VORLIX_EXAMPLES_DIR "/laptop.xml"),
+        m_dir.filePath(QStringLiteral("hostile.xml")), {}, change);
+    QVERIFY(result.file.contains(QLatin1String("<machine>")));
+    setMachine(m_dir.filePath(QStringLiteral("hostile.xml")));
+    QString label;
+    QString filePath;
+    QVariant generic;
+    runInFreshThread([&] {
+        Vorlix::Device device(udi);
+        label = device.as<Vorlix::StorageVolume>()->label();
+        filePath = device.as<Vorlix::StorageAccess>()->filePath();
+        generic = device.as<Vorlix::GenericInterface>()->property(expected);
+    });
+    QCOMPARE(label, expected);
+    QCOMPARE(filePath, expected);
+    QCOMPARE(generic.toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecord)

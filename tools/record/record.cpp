@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include "devicerecorder_p.h"
 #include "machinerecorder_p.h"
 #include "redactor_p.h"
 
@@ -7,32 +8,38 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <thread>
+
 namespace Vorlix
 {
 namespace Record
 {
 static const char usage[]
-    = "Usage: vorlixctl record [--all] [--redact] [--sysfs-root DIR]\n"
-      "Describe this machine's processors, disks, partitions, file systems, optical drives,\n"
-      "batteries and network shares as a Vorlix machine file, written to standard output.\n"
-      "Needs no root: what cannot be read is left out.\n"
+    = "Usage: vorlixctl record [--machine FILE] [--all] [--redact] [--sysfs-root DIR]\n"
+      "Write every device the library sees, with every value of its interfaces, as a\n"
+      "machine file on standard output. Replayed with VORLIX_FAKEHW, the file answers every\n"
+      "question as this machine did.\n"
       "\n"
       "Options:\n"
+      "  --machine FILE     record the machine file FILE instead (to redact it, say)\n"
       "  --all              also record loop, RAM and compressed-RAM block devices\n"
-      "  --redact           replace serial numbers, labels, UUIDs and user names in mount\n"
-      "                     points by stable placeholders, for sharing the file\n"
+      "  --redact           replace serial numbers, labels, UUIDs, user and host names,\n"
+      "                     network addresses and the like by stable placeholders\n"
       "  --sysfs-root DIR   read sys/, proc/, dev/ and run/ below DIR instead of the machine's\n"
       "                     own (DIR/proc/self/mountinfo is then the mount table)\n"
       "  -h, --help         show this help\n";
 
+static const char fakeVariable[] = "VORLIX_FAKEHW";
+
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
+    const QCommandLineOption machine(QStringLiteral("machine"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption all(QStringLiteral("all"));
     const QCommandLineOption redact(QStringLiteral("redact"));
     const QCommandLineOption root(QStringLiteral("sysfs-root"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") });
-    parser.addOptions({ all, redact, root, help });
+    parser.addOptions({ machine, all, redact, root, help });
 
     if (!parser.parse(QStringList { QStringLiteral("record") } + arguments)) {
         err << "vorlixctl record: " << parser.errorText() << '\n'
@@ -61,14 +68,30 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return 2;
         }
     }
-
-    MachineRecorder recorder { SystemRoot(base) };
-    recorder.setRecordAll(parser.isSet(all));
-    RecordedMachine machine = recorder.record();
-    if (parser.isSet(redact)) {
-        Redactor().apply(machine);
+    if (parser.isSet(machine)) {
+        const QString file = parser.value(machine);
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable()) {
+            err << "vorlixctl record: cannot read the machine file " << file << '\n';
+            err.flush();
+            return 3;
+        }
+        qputenv(fakeVariable, QFile::encodeName(file));
     }
-    out << machine.toXml();
+
+    RecordedMachine recorded;
+    if (!qEnvironmentVariableIsEmpty(fakeVariable) && base.isEmpty()) {
+        // The registry of a fresh thread reads the variable as it stands now.
+        std::thread([&recorded] { recorded = recordDevices(); }).join();
+    } else {
+        MachineRecorder recorder { SystemRoot(base) };
+        recorder.setRecordAll(parser.isSet(all));
+        recorded = recorder.record();
+    }
+    if (parser.isSet(redact)) {
+        Redactor().apply(recorded);
+    }
+    out << recorded.toXml();
     out.flush();
     return 0;
 }
