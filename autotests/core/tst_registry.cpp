@@ -23,7 +23,9 @@ class TestRegistry : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void noBackend_data();
     void noBackend();
+    void fakeBackendLoadsForAPath();
     void defaultHandle();
     void deviceProperties();
     void oneRecordPerUdi();
@@ -47,9 +49,21 @@ void TestRegistry::init()
     setMachine(testData("core-small.xml"));
 }
 
+void TestRegistry::noBackend_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addRow("unset") << false;
+    QTest::addRow("empty") << true;
+}
+
 void TestRegistry::noBackend()
 {
-    setMachine(QString());
+    QFETCH(bool, set);
+    if (set) {
+        setMachine(QString());
+    } else {
+        qunsetenv("VORLIX_FAKEHW");
+    }
     runInFreshThread([] {
         DeviceNotifier *notifier = DeviceNotifier::instance();
         QVERIFY(notifier);
@@ -59,6 +73,20 @@ void TestRegistry::noBackend()
         QVERIFY(Device::listFromType(DeviceInterface::Block).isEmpty());
         QVERIFY(!Device(QStringLiteral(P "/computer")).isValid());
         QVERIFY(!FakeManager::threadManager());
+    });
+}
+
+void TestRegistry::fakeBackendLoadsForAPath()
+{
+    // Even a file that cannot be read: the manager warns and has no devices.
+    setMachine(testData("no-such-machine.xml"));
+    runInFreshThread([] {
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Error while opening")));
+        const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
+        QCOMPARE(backends.size(), 1);
+        QCOMPARE(backends.first(), FakeManager::threadManager());
+        QVERIFY(Device::allDevices().isEmpty());
     });
 }
 

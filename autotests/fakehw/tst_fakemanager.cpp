@@ -31,6 +31,9 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void reparse();
+    void loadStatus_data();
+    void loadStatus();
+    void threadLoadStatus();
 
 private:
     QTemporaryDir m_dir;
@@ -299,6 +302,91 @@ void TestFakeManager::reparse()
     manager.plug(udi);
     QCOMPARE(added.count(), 4);
     QCOMPARE(manager.allDevices().size(), 3);
+}
+
+void TestFakeManager::loadStatus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written unless null
+    QTest::addColumn<QString>("message"); // what the reader says; "*" any text
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+
+    QTest::addRow("read") << QStringLiteral("good.xml")
+                          << QByteArray("<m><device udi=\"" P "/a\"><property key=\"name\">x"
+                                        "</property></device></m>")
+                          << QString() << qint64(0) << qint64(0);
+    QTest::addRow("missing") << QStringLiteral("missing.xml") << QByteArray() << QStringLiteral("*")
+                             << qint64(0) << qint64(0);
+    QTest::addRow("mismatched tag")
+        << QStringLiteral("broken.xml")
+        << QByteArray("<m>\n  <device udi=\"" P "/a\"><property key=\"k\">x</device>\n</m>")
+        << QStringLiteral("Opening and ending tag mismatch.") << qint64(2) << qint64(65);
+    QTest::addRow("zero bytes") << QStringLiteral("zero.xml") << QByteArray("")
+                                << QStringLiteral("Premature end of document.") << qint64(1)
+                                << qint64(0);
+    QTest::addRow("second doctype")
+        << QStringLiteral("doctypes.xml") << QByteArray("<!DOCTYPE m><!DOCTYPE m><m/>")
+        << QStringLiteral("Multiple DTD sections are not allowed") << qint64(1) << qint64(24);
+}
+
+// The library's warning stays terse; the status carries the reader's own account.
+void TestFakeManager::loadStatus()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    const QString path = m_dir.filePath(name);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    if (!message.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Error while")));
+    }
+    const FakeManager manager(nullptr, path);
+    const auto status = manager.loadStatus();
+    QCOMPARE(status.ok, message.isEmpty());
+    QCOMPARE(status.path, path);
+    if (message == QLatin1String("*")) {
+        QVERIFY(!status.message.isEmpty());
+    } else {
+        QCOMPARE(status.message, message);
+    }
+    QCOMPARE(status.line, line);
+    QCOMPARE(status.column, column);
+}
+
+void TestFakeManager::threadLoadStatus()
+{
+    const QString broken = m_dir.filePath(QStringLiteral("thread-broken.xml"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<m><device>");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Error while creating")));
+    bool checked = false;
+    setMachine(QString());
+    runInFreshThread([&] {
+        // No machine file named: nothing failed.
+        const auto none = Vorlix::Backends::Fake::lastLoadStatus();
+        QVERIFY(none.ok && none.path.isEmpty() && none.message.isEmpty());
+        setMachine(broken);
+        runInFreshThread([&] {
+            const auto status = Vorlix::Backends::Fake::lastLoadStatus();
+            QVERIFY(!status.ok);
+            QCOMPARE(status.path, broken);
+            QCOMPARE(status.message, QStringLiteral("Premature end of document."));
+            QCOMPARE(status.line, 1);
+            checked = true;
+        });
+    });
+    setMachine(QString());
+    QVERIFY(checked);
 }
 
 QTEST_GUILESS_MAIN(TestFakeManager)

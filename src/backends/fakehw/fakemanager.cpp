@@ -1,4 +1,3 @@
-#include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
@@ -20,6 +19,7 @@ public:
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
+    LoadStatus status;
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -36,17 +36,40 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
         T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
-FakeManager::~FakeManager() = default;
-
-FakeManager *FakeManager::threadManager()
+namespace
 {
-    const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
-    for (QObject *backend : backends) {
-        if (auto *manager = qobject_cast<FakeManager *>(backend)) {
-            return manager;
-        }
+// Managers are used only in the thread that made them, as is this pointer.
+thread_local FakeManager *threadInstance = nullptr;
+}
+
+FakeManager::~FakeManager()
+{
+    if (threadInstance == this) {
+        threadInstance = nullptr;
     }
-    return nullptr;
+}
+
+FakeManager *FakeManager::createThreadManager(const QString &xmlFile)
+{
+    auto *manager = new FakeManager(nullptr, xmlFile);
+    threadInstance = manager;
+    return manager;
+}
+
+FakeManager *FakeManager::loadedInThread()
+{
+    return threadInstance;
+}
+
+LoadStatus FakeManager::loadStatus() const
+{
+    return d->status;
+}
+
+LoadStatus lastLoadStatus()
+{
+    const FakeManager *manager = FakeManager::threadManager();
+    return manager ? manager->loadStatus() : LoadStatus();
 }
 
 QString FakeManager::udiPrefix() const
@@ -229,14 +252,23 @@ void FakeManager::parseMachineFile()
     // The document takes some fifty times the size of the file. It is released before the
     // devices are made, so that they are not scattered through its memory.
     MachineEntries machine;
+    d->status = LoadStatus();
+    d->status.path = d->xmlFile;
     {
         QFile file(d->xmlFile);
         if (!file.open(QIODevice::ReadOnly)) {
+            d->status.ok = false;
+            d->status.message = file.errorString();
             qWarning() << where << "Error while opening " << d->xmlFile;
             return;
         }
         QDomDocument document;
-        if (!document.setContent(&file)) {
+        int line = 0;
+        int column = 0;
+        if (!document.setContent(&file, false, &d->status.message, &line, &column)) {
+            d->status.ok = false;
+            d->status.line = line;
+            d->status.column = column;
             qWarning() << where << "Error while creating the QDomDocument.";
             file.close();
             return;

@@ -9,6 +9,7 @@
 // applications can plug and unplug fake devices; it may change without notice.
 //
 
+#include <Vorlix/devicenotifier.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 
 #include <QScopedPointer>
@@ -27,6 +28,25 @@ namespace Fake
 class FakeDevice;
 
 /**
+ * How the last reading of a machine file went. The library's own warning for a file that is
+ * not well-formed names no position; this tells tools and tests what the XML reader said.
+ */
+struct LoadStatus
+{
+    bool ok = true; ///< the file was read, or no file was named
+    QString path; ///< the machine file, empty when none was named
+    QString message; ///< why the file could not be opened or read; empty when ok
+    qint64 line = 0; ///< where the XML reader stopped (1-based); 0 when not applicable
+    qint64 column = 0;
+};
+
+/**
+ * The status of the last reading of the calling thread's machine file (by its fake manager,
+ * which this creates with the thread's registry if need be). ok without VORLIX_FAKEHW.
+ */
+VORLIX_EXPORT LoadStatus lastLoadStatus();
+
+/**
  * The fake hardware backend: devices read from an XML machine file. plug() and
  * unplug() simulate hotplug; reach this thread's manager with threadManager().
  */
@@ -37,8 +57,19 @@ public:
     FakeManager(QObject *parent, const QString &xmlFile);
     ~FakeManager() override;
 
-    /// The fake manager of the calling thread's registry, or null without VORLIX_FAKEHW.
-    static FakeManager *threadManager();
+    /// The manager a registry loads: constructed as above, and threadManager() of the
+    /// calling thread until it is destroyed.
+    static FakeManager *createThreadManager(const QString &xmlFile);
+
+    /// The fake manager of the calling thread's registry (which is created if need be), or
+    /// null when that registry loaded none.
+    static FakeManager *threadManager()
+    {
+        Vorlix::DeviceNotifier::instance();
+        return loadedInThread();
+    }
+    /// The manager createThreadManager() made in the calling thread, if it still exists.
+    static FakeManager *loadedInThread();
 
     QString udiPrefix() const override;
     QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const override;
@@ -46,6 +77,9 @@ public:
     QStringList devicesFromQuery(
         const QString &parentUdi, Vorlix::DeviceInterface::Type type) override;
     QObject *createDevice(const QString &udi) override;
+
+    /// How the last reading of this manager's machine file went.
+    LoadStatus loadStatus() const;
 
 public Q_SLOTS:
     /// Brings back a device unplugged before, with the properties it had then.
