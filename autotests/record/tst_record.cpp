@@ -5,6 +5,7 @@
 
 #include <Vorlix/Device>
 #include <Vorlix/GenericInterface>
+#include <Vorlix/NetworkShare>
 #include <Vorlix/StorageAccess>
 #include <Vorlix/StorageVolume>
 #include <Vorlix/private/fakehw/fakedevice.h>
@@ -286,6 +287,7 @@ private Q_SLOTS:
     void replaysEveryWord();
     void hostileTexts_data();
     void hostileTexts();
+    void redactsRealisticMachine();
 
 private:
     QString writeRecord(const QStringList &arguments, int *devices);
@@ -1121,9 +1123,9 @@ void TestRecord::redacted_data()
     row("plain mount point kept", "block/sda2", "mountPoint", "/");
     row("battery serial", "power_supply/BAT0", "serial", "serial1");
     row("mouse serial", "power_supply/hidpp_battery_0", "serial", "serial2");
-    row("user in share url", "share/0", "url", "nfs://fileserver/export/home/user1");
+    row("user and host in share url", "share/0", "url", "nfs://host1/export/home/user1");
     row("home mount point", "share/1", "mountPoint", "/home/user1/share");
-    row("user known from a url only", "share/2", "url", "smb://[fe80::1]/home/user2");
+    row("user known from a url only", "share/2", "url", "smb://host3/home/user2");
     row("fixed mount point kept", "share/0", "mountPoint", "/mnt/nfs");
     row("unrelated values kept", "block/sdb1", "fsType", "vfat");
 }
@@ -1456,6 +1458,75 @@ void TestRecord::hostileTexts()
     QCOMPARE(label, expected);
     QCOMPARE(filePath, expected);
     QCOMPARE(generic.toString(), expected);
+}
+
+void TestRecord::redactsRealisticMachine()
+{
+    const QStringList plain = { QStringLiteral("--machine"), testData("record-realistic.xml") };
+    const QStringList redacting = plain + QStringList { QStringLiteral("--redact") };
+    const Outcome recorded = record(plain);
+    const Outcome redacted = record(redacting);
+    QCOMPARE(redacted.exitCode, 0);
+    QCOMPARE(record(redacting).out, redacted.out); // the placeholders are stable
+
+    // Everything in the recording that tells who owns the machine, or which one it is.
+    static const char *const secrets[] = { "alice", "alice-thinkpad", "alice--thinkpad", "PF3XK2LM",
+        "4c4c4544-0042-3510-8051-b7c04f4e3732", "L1HF23X00AB", "ACME-IT-004711", "S64KNX0T512345",
+        "002538b921b2c3d4", "9b1e2f5a-7c3d-4e8f-a1b2-c3d4e5f60718", "1b2c-8f9a", "SYSTEM_DRV",
+        "0d4c3b2a-1f0e-4d9c-8b7a-6f5e4d3c2b1a", "6a8e1c2d-3b4f-4a5e-9c8d-7e6f5a4b3c2d",
+        "6a8e1c2d3b4f4a5e9c8d7e6f5a4b3c2d", "f3e2d1c0-b9a8-4765-9432-10fedcba9876",
+        "4C530001230213105165", "Photos", "64a1-f00d", "3f2b8c1a:9d4e5f60", "41167", "4082-ab-cd",
+        "e4:5f:01:2a:3b:4c", "a0:b1:c2:d3:e4:f5", "nas.home.lan", "fileserver", "example.org" };
+    for (const char *secret : secrets) {
+        QVERIFY2(recorded.out.contains(QLatin1String(secret), Qt::CaseInsensitive), secret);
+        QVERIFY2(!redacted.out.contains(QLatin1String(secret), Qt::CaseInsensitive), secret);
+    }
+    // What identifies nobody stays.
+    static const char *const kept[] = { "ThinkPad T14 Gen 3", ">/boot/efi<", ">/<",
+        "c12a7328-f81f-11d2-ba4b-00a0c93ec93b", "crypto_LUKS", "512110190592",
+        "/dev/disk/by-path/pci-0000:04:00.0-nvme-1", "SanDisk", "MX Master 3" };
+    for (const char *text : kept) {
+        QVERIFY2(redacted.out.contains(QLatin1String(text)), text);
+    }
+
+    // The redacted machine still reads, and one secret has one placeholder everywhere.
+    const QString path = m_dir.filePath(QStringLiteral("redacted.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(redacted.out.toUtf8());
+    file.close();
+    setMachine(path);
+    qsizetype devices = 0;
+    QString label;
+    QString mountPoint;
+    QString nasMount;
+    QUrl nasUrl;
+    runInFreshThread([&] {
+        devices = Vorlix::Device::allDevices().size();
+        const QList<Vorlix::Device> shares
+            = Vorlix::Device::listFromType(Vorlix::DeviceInterface::NetworkShare);
+        for (const Vorlix::Device &share : shares) {
+            if (share.as<Vorlix::NetworkShare>()->type() == Vorlix::NetworkShare::Cifs) {
+                nasUrl = share.as<Vorlix::NetworkShare>()->url();
+                nasMount = share.as<Vorlix::StorageAccess>()->filePath();
+            }
+        }
+        const QList<Vorlix::Device> volumes
+            = Vorlix::Device::listFromQuery(QStringLiteral("StorageVolume.fsType == 'exfat'"));
+        if (volumes.size() == 1) {
+            label = volumes.first().as<Vorlix::StorageVolume>()->label();
+            mountPoint = volumes.first().as<Vorlix::StorageAccess>()->filePath();
+        }
+    });
+    QCOMPARE(devices, 13);
+    QVERIFY(label.startsWith(QLatin1String("label")));
+    QVERIFY(mountPoint.startsWith(QLatin1String("/run/media/user")));
+    QVERIFY2(mountPoint.endsWith(QLatin1Char('/') + label), qPrintable(mountPoint));
+    const QString user = mountPoint.section(QLatin1Char('/'), 3, 3);
+    QCOMPARE(nasUrl.userName(), user);
+    QVERIFY2(nasMount.startsWith(QStringLiteral("/home/") + user + QLatin1Char('/')),
+        qPrintable(nasMount));
+    QVERIFY(nasUrl.host().startsWith(QLatin1String("host")));
 }
 
 QTEST_GUILESS_MAIN(TestRecord)
