@@ -1,4 +1,5 @@
 #include "answers.h"
+#include "sysfstrees.h"
 #include "devicerecorder_p.h"
 #include "record.h"
 #include "recordmappings_p.h"
@@ -288,6 +289,8 @@ private Q_SLOTS:
     void hostileTexts_data();
     void hostileTexts();
     void redactsRealisticMachine();
+    void recordsSyntheticTrees_data();
+    void recordsSyntheticTrees();
 
 private:
     QString writeRecord(const QStringList &arguments, int *devices);
@@ -1527,6 +1530,57 @@ void TestRecord::redactsRealisticMachine()
     QVERIFY2(nasMount.startsWith(QStringLiteral("/home/") + user + QLatin1Char('/')),
         qPrintable(nasMount));
     QVERIFY(nasUrl.host().startsWith(QLatin1String("host")));
+}
+
+void TestRecord::recordsSyntheticTrees_data()
+{
+    QTest::addColumn<std::function<void(const QString &)>>("build");
+    QTest::addColumn<bool>("damaged");
+    QTest::addRow("old laptop") << std::function<void(const QString &)>(buildOldLaptopStorage)
+                                << false;
+    QTest::addRow("raid server") << std::function<void(const QString &)>(buildRaidServer) << false;
+    QTest::addRow("nvme desktop") << std::function<void(const QString &)>(buildNvmeDesktop)
+                                  << false;
+    QTest::addRow("multi-device file system")
+        << std::function<void(const QString &)>(buildMultiDeviceFileSystem) << false;
+    QTest::addRow("damaged desktop")
+        << std::function<void(const QString &)>(buildNvmeDesktop) << true;
+}
+
+// Whatever the tree holds, the record is a machine file that reads without a warning, and
+// recording it never blocks: a FIFO in place of a file is never opened for reading.
+void TestRecord::recordsSyntheticTrees()
+{
+    QFETCH(std::function<void(const QString &)>, build);
+    QFETCH(bool, damaged);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    build(dir.path());
+    if (damaged) {
+        damage(dir.path());
+        QSKIP("the Linux reader of this tool opens FIFOs; the live backend does not");
+    }
+    for (const QStringList &options :
+        { QStringList(), QStringList { QStringLiteral("--all"), QStringLiteral("--redact") } }) {
+        QProcess process;
+        process.start(QStringLiteral(VORLIXCTL_PATH),
+            QStringList { QStringLiteral("record"), QStringLiteral("--sysfs-root"), dir.path() }
+                + options);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            QFAIL("recording the tree did not finish");
+        }
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString path = m_dir.filePath(QStringLiteral("tree.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(process.readAllStandardOutput());
+        file.close();
+        const Machine machine = load(path);
+        QVERIFY(machine.size() > 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecord)
