@@ -15,7 +15,6 @@ public:
     QMap<QString, FakeDevice *> loadedDevices;
     QMap<QString, QMap<QString, QVariant>> hiddenDevices;
     QString xmlFile;
-    QSet<Vorlix::DeviceInterface::Type> supportedInterfaces;
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
@@ -30,10 +29,6 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
         = qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
     parseMachineFile();
-    using T = Vorlix::DeviceInterface;
-    d->supportedInterfaces = { T::GenericInterface, T::Processor, T::Block, T::StorageAccess,
-        T::StorageDrive, T::OpticalDrive, T::StorageVolume, T::OpticalDisc, T::Camera,
-        T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
 namespace
@@ -66,21 +61,12 @@ LoadStatus FakeManager::loadStatus() const
     return d->status;
 }
 
-LoadStatus lastLoadStatus()
-{
-    const FakeManager *manager = FakeManager::threadManager();
-    return manager ? manager->loadStatus() : LoadStatus();
-}
-
 QString FakeManager::udiPrefix() const
 {
     return QStringLiteral(VORLIX_FAKE_UDI_PREFIX);
 }
 
-QSet<Vorlix::DeviceInterface::Type> FakeManager::supportedInterfaces() const
-{
-    return d->supportedInterfaces;
-}
+// supportedInterfaces() is made from the list of interface types in fakeinterfacefactory.cpp.
 
 QStringList FakeManager::allDevices()
 {
