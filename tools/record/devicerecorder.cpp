@@ -15,6 +15,7 @@
 #include <Vorlix/StorageVolume>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakekeys_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 
@@ -157,6 +158,32 @@ QString wordOf(int value, const Word<T> (&words)[N], T fallback)
 }
 
 template<typename T, std::size_t N>
+int valueOf(const QString &text, const Word<T> (&words)[N], T fallback)
+{
+    for (const auto &word : words) {
+        if (text == QLatin1String(word.first)) {
+            return int(word.second);
+        }
+    }
+    return int(fallback);
+}
+
+template<typename T, std::size_t N>
+int bitsOf(const QStringList &parts, const Word<T> (&words)[N])
+{
+    int bits = 0;
+    for (const QString &part : parts) {
+        for (const auto &word : words) {
+            if (part == QLatin1String(word.first)) {
+                bits |= int(word.second);
+                break;
+            }
+        }
+    }
+    return bits;
+}
+
+template<typename T, std::size_t N>
 QString wordsOf(int bits, const Word<T> (&words)[N])
 {
     QStringList parts;
@@ -210,51 +237,27 @@ QString textOf(const QVariant &value)
 // under one of them would change an answer, so none is written as it is.
 QSet<QString> readKeys(const QList<Interface> &interfaces)
 {
-    static const QHash<Interface, QStringList> keys = {
-        { DeviceInterface::Block,
-            { QStringLiteral("major"), QStringLiteral("minor"), QStringLiteral("device") } },
-        { DeviceInterface::StorageDrive,
-            { QStringLiteral("bus"), QStringLiteral("driveType"), QStringLiteral("isRemovable"),
-                QStringLiteral("isHotpluggable"), QStringLiteral("size"),
-                QStringLiteral("timeDetected"), QStringLiteral("timeMediaDetected") } },
-        { DeviceInterface::StorageVolume,
-            { QStringLiteral("isIgnored"), QStringLiteral("usage"), QStringLiteral("fsType"),
-                QStringLiteral("label"), QStringLiteral("uuid"), QStringLiteral("size") } },
-        { DeviceInterface::StorageAccess,
-            { QStringLiteral("isMounted"), QStringLiteral("mountPoint"),
-                QStringLiteral("isIgnored"), QStringLiteral("isEncrypted") } },
-        { DeviceInterface::OpticalDrive,
-            { QStringLiteral("supportedMedia"), QStringLiteral("readSpeed"),
-                QStringLiteral("writeSpeed"), QStringLiteral("writeSpeeds") } },
-        { DeviceInterface::OpticalDisc,
-            { QStringLiteral("availableContent"), QStringLiteral("discType"),
-                QStringLiteral("isAppendable"), QStringLiteral("isBlank"),
-                QStringLiteral("isRewritable"), QStringLiteral("capacity") } },
-        { DeviceInterface::Processor,
-            { QStringLiteral("number"), QStringLiteral("maxSpeed"),
-                QStringLiteral("canChangeFrequency"), QStringLiteral("instructionSets") } },
-        { DeviceInterface::Battery,
-            { QStringLiteral("isPresent"), QStringLiteral("batteryType"),
-                QStringLiteral("lastFullLevel"), QStringLiteral("currentLevel"),
-                QStringLiteral("capacity"), QStringLiteral("isRechargeable"),
-                QStringLiteral("isPowerSupply"), QStringLiteral("chargeState"),
-                QStringLiteral("timeToEmpty"), QStringLiteral("timeToFull"),
-                QStringLiteral("technology"), QStringLiteral("energy"),
-                QStringLiteral("energyFull"), QStringLiteral("energyFullDesign"),
-                QStringLiteral("energyRate"), QStringLiteral("voltage"),
-                QStringLiteral("temperature"), QStringLiteral("serial"),
-                QStringLiteral("remainingTime") } },
-        { DeviceInterface::Camera,
-            { QStringLiteral("accessMethod"), QStringLiteral("gphotoSupport") } },
-        { DeviceInterface::PortableMediaPlayer,
-            { QStringLiteral("supportedProtocols"), QStringLiteral("supportedDrivers") } },
-        { DeviceInterface::NetworkShare, { QStringLiteral("type"), QStringLiteral("url") } },
+    QSet<QString> result;
+    auto add = [&result](const QList<Backends::Fake::FakeKey> &keys) {
+        for (const Backends::Fake::FakeKey &key : keys) {
+            result.insert(key.name.toString());
+        }
     };
-    QSet<QString> result = { QStringLiteral("parent"), QStringLiteral("name"),
-        QStringLiteral("vendor"), QStringLiteral("interfaces") };
+    add(Backends::Fake::deviceKeys());
+    if (!interfaces.contains(DeviceInterface::StorageAccess)) {
+        result.remove(QStringLiteral("isMounted")); // only the emblem of a storage access reads it
+    }
     for (Interface interface : interfaces) {
-        for (const QString &key : keys.value(interface)) {
-            result.insert(key);
+        add(Backends::Fake::interfaceKeys(interface));
+        // An optical drive reads the keys of a storage drive and of a block device too.
+        if (interface == DeviceInterface::OpticalDrive) {
+            add(Backends::Fake::interfaceKeys(DeviceInterface::StorageDrive));
+        } else if (interface == DeviceInterface::OpticalDisc) {
+            add(Backends::Fake::interfaceKeys(DeviceInterface::StorageVolume));
+        }
+        if (interface >= DeviceInterface::StorageDrive
+            && interface <= DeviceInterface::OpticalDisc) {
+            add(Backends::Fake::interfaceKeys(DeviceInterface::Block));
         }
     }
     return result;
@@ -380,17 +383,15 @@ public:
     void mapped(
         Interface interface, const char *key, int value, const Word<T> (&words)[N], T fallback)
     {
-        put(interface, key, wordOf(value, words, fallback), [&](const QVariant &text) {
-            return int(Convert::mapped(Convert::toText(text), words, fallback));
-        });
+        put(interface, key, wordOf(value, words, fallback),
+            [&](const QVariant &text) { return valueOf(Convert::toText(text), words, fallback); });
     }
     template<typename T, std::size_t N>
     void flags(
         Interface interface, const char *key, int bits, const Word<T> (&words)[N], bool simplified)
     {
-        put(interface, key, wordsOf(bits, words), [&](const QVariant &text) {
-            return Convert::bits(Convert::toList(text, simplified), words);
-        });
+        put(interface, key, wordsOf(bits, words),
+            [&](const QVariant &text) { return bitsOf(Convert::toList(text, simplified), words); });
     }
     void list(Interface interface, const char *key, const QStringList &value, bool simplified)
     {
