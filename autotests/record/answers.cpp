@@ -226,7 +226,10 @@ Answers askEverything()
             + DeviceInterface::typeToString(type) + QStringLiteral(")\t")
             + udis.join(QLatin1Char(' ')));
     }
+    // A driver's handle is asked once for every protocol that names the driver.
     std::sort(answers.lines.begin(), answers.lines.end());
+    answers.lines.erase(
+        std::unique(answers.lines.begin(), answers.lines.end()), answers.lines.end());
     return answers;
 }
 

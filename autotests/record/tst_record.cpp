@@ -10,7 +10,11 @@
 
 #include <Vorlix/Device>
 #include <Vorlix/GenericInterface>
+#include <Vorlix/Battery>
 #include <Vorlix/NetworkShare>
+#include <Vorlix/OpticalDisc>
+#include <Vorlix/Processor>
+#include <Vorlix/StorageDrive>
 #include <Vorlix/StorageAccess>
 #include <Vorlix/StorageVolume>
 #include <Vorlix/private/fakehw/fakedevice.h>
@@ -1246,6 +1250,16 @@ void TestRecord::probedImages()
 
 namespace
 {
+// The registry of each thread reads VORLIX_FAKEHW once; the live backend's monitors and
+// timers want a QThread with its event dispatcher.
+template<typename F>
+void inThread(F body)
+{
+    QScopedPointer<QThread> thread(QThread::create(body));
+    thread->start();
+    thread->wait();
+}
+
 struct Replay
 {
     Answers before;
@@ -1262,7 +1276,7 @@ Replay replay(const QString &source, const QString &recordPath,
 {
     Replay result;
     setMachine(source);
-    runInFreshThread([&] {
+    inThread([&] {
         if (before) {
             before();
         }
@@ -1276,7 +1290,7 @@ Replay replay(const QString &source, const QString &recordPath,
     }
     file.close();
     setMachine(recordPath);
-    runInFreshThread([&] {
+    inThread([&] {
         result.after = askEverything();
         result.again = Vorlix::Record::recordDevices(options).toXml();
     });
@@ -1459,7 +1473,7 @@ void TestRecord::hostileTexts()
     QString label;
     QString filePath;
     QVariant generic;
-    runInFreshThread([&] {
+    inThread([&] {
         Vorlix::Device device(udi);
         label = device.as<Vorlix::StorageVolume>()->label();
         filePath = device.as<Vorlix::StorageAccess>()->filePath();
@@ -1511,7 +1525,7 @@ void TestRecord::redactsRealisticMachine()
     QString mountPoint;
     QString nasMount;
     QUrl nasUrl;
-    runInFreshThread([&] {
+    inThread([&] {
         devices = Vorlix::Device::allDevices().size();
         const QList<Vorlix::Device> shares
             = Vorlix::Device::listFromType(Vorlix::DeviceInterface::NetworkShare);
@@ -1669,6 +1683,34 @@ QStringList replayable(const Answers &live)
                 && it.value() == QLatin1String("[]")) {
                 it.value() = QStringLiteral("[0]");
             }
+            // Values without a word of the machine file: bits left out, enumerators that
+            // read back as the fallback.
+            const auto lossy = [&](const char *question, const QMetaEnum &meta, auto replay) {
+                if (it.key() == QLatin1String(question)) {
+                    const int value = replay(it.value().section(QLatin1Char(' '), 0, 0).toInt());
+                    it.value() = QString::number(value) + QLatin1Char(' ')
+                        + QString::fromLatin1(meta.isFlag() ? meta.valueToKeys(value)
+                                                            : QByteArray(meta.valueToKey(value)));
+                }
+            };
+            using namespace Vorlix;
+            lossy("Vorlix::Processor.instructionSets",
+                QMetaEnum::fromType<Processor::InstructionSets>(),
+                [](int bits) { return bits & ~(Processor::IntelSsse3 | Processor::IntelSse42); });
+            lossy("Vorlix::OpticalDisc.availableContent",
+                QMetaEnum::fromType<OpticalDisc::ContentTypes>(),
+                [](int bits) { return bits & ~OpticalDisc::VideoBluRay; });
+            for (const char *drive :
+                { "Vorlix::StorageDrive.driveType", "Vorlix::OpticalDrive.driveType" }) {
+                lossy(drive, QMetaEnum::fromType<StorageDrive::DriveType>(), [](int type) {
+                    return type == StorageDrive::Xd ? int(StorageDrive::HardDisk) : type;
+                });
+            }
+            lossy("Vorlix::Battery.type", QMetaEnum::fromType<Battery::BatteryType>(), [](int type) {
+                const bool word = type <= Battery::CameraBattery
+                    || (type >= Battery::GamingInputBattery && type <= Battery::TabletBattery);
+                return word ? type : int(Battery::UnknownBattery);
+            });
         }
         if (has(a, "StorageAccess")) {
             a[QStringLiteral("StorageAccess.canCheck")] = QStringLiteral("false");
@@ -1697,7 +1739,7 @@ QStringList replayable(const Answers &live)
             const QString classPrefix = QStringLiteral("Vorlix::") + prefix;
             QString protocols = a.value(classPrefix + QStringLiteral("supportedProtocols"));
             QString drivers = a.value(classPrefix + QStringLiteral("supportedDrivers"));
-            auto unquote = [](const QString &list) {
+            auto unquote = [](const QString &list) -> QStringList {
                 QStringList items;
                 const QString inner = list.mid(1, list.size() - 2);
                 for (const QString &item : inner.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
@@ -1705,7 +1747,7 @@ QStringList replayable(const Answers &live)
                 }
                 return items;
             };
-            auto quote = [](const QStringList &items) {
+            auto quote = [](const QStringList &items) -> QString {
                 QStringList parts;
                 for (const QString &item : items) {
                     parts.append(QLatin1Char('"') + item + QLatin1Char('"'));
@@ -1760,7 +1802,26 @@ void TestRecord::replaysLiveMachines_data()
     using Build = std::function<void(const QString &)>;
     QTest::addRow("this machine") << Build() << false;
     QTest::addRow("this machine, everything") << Build() << true;
-    QTest::addRow("old laptop") << Build(buildOldLaptopStorage) << false;
+    // The machines of the power-supply and processor readers' tests, some with more added.
+    const auto copy = [](const char *name, const Build &more = Build()) {
+        return Build([name, more](const QString &root) {
+            QProcess::execute(QStringLiteral("cp"),
+                { QStringLiteral("-a"), testData("sysfs/") + QLatin1String(name) + QStringLiteral("/."),
+                    root });
+            if (more) {
+                more(root);
+            }
+        });
+    };
+    QTest::addRow("old laptop") << copy("laptop-old-kernel", buildOldLaptopStorage) << false;
+    QTest::addRow("arm board") << copy("arm-board") << false;
+    QTest::addRow("mainframe") << copy("mainframe") << false;
+    QTest::addRow("usb camera") << copy("usb-camera") << false;
+    QTest::addRow("mtp phone") << copy("mtp-phone") << false;
+    QTest::addRow("1024 processors") << Build([](const QString &root) {
+        QProcess::execute(QStringLiteral("sh"),
+            { testData("sysfs/make-cpu-tree.sh"), root, QStringLiteral("1024") });
+    }) << false;
     QTest::addRow("raid server") << Build(buildRaidServer) << false;
     QTest::addRow("nvme desktop") << Build(buildNvmeDesktop) << false;
     QTest::addRow("nvme desktop, everything") << Build(buildNvmeDesktop) << true;
@@ -1788,7 +1849,7 @@ void TestRecord::replaysLiveMachines()
     }
     Replay result;
     qunsetenv("VORLIX_FAKEHW");
-    runInFreshThread([&] {
+    inThread([&] {
         Vorlix::Backends::UDev::setThreadOptions(options);
         result.before = askEverything();
         result.file = Vorlix::Record::recordDevices().toXml();
@@ -1800,7 +1861,7 @@ void TestRecord::replaysLiveMachines()
     file.write(result.file.toUtf8());
     file.close();
     setMachine(path);
-    runInFreshThread([&] {
+    inThread([&] {
         result.after = askEverything();
         result.again = Vorlix::Record::recordDevices().toXml();
     });

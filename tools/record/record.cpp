@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <thread>
+#include <QThread>
 
 namespace Vorlix
 {
@@ -82,7 +82,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     RecordedMachine recorded;
     if (!qEnvironmentVariableIsEmpty(fakeVariable) && base.isEmpty()) {
         // The registry of a fresh thread reads the variable as it stands now.
-        std::thread([&recorded] { recorded = recordDevices(); }).join();
+        QScopedPointer<QThread> thread(QThread::create([&recorded] { recorded = recordDevices(); }));
+        thread->start();
+        thread->wait();
     } else {
         MachineRecorder recorder { SystemRoot(base) };
         recorder.setRecordAll(parser.isSet(all));
