@@ -49,7 +49,8 @@ QString mainDescription()
             + QLatin1Char('\n');
     }
     text += QStringLiteral(
-        "  record    [--all] [--redact] (writes this Linux machine as a machine file)\n");
+        "  record    [--machine FILE] [--all] [--redact] [--sysfs-root DIR] (writes the devices "
+        "as a machine file)\n");
     text += QStringLiteral(
         "\nRun 'vorlixctl COMMAND --help' for a command's options.\n\nExit codes: 0 success, "
         "1 no such device (or it lacks the interface), 2 usage or parse error, 3 no backend "
@@ -149,7 +150,8 @@ int main(int argc, char **argv)
         const auto command = std::find_if(
             commands.cbegin(), commands.cend(), [&](const Command &c) { return c.name == name; });
         if (name == QLatin1String("record")) {
-            // Reads the real machine: needs no backend, and parses its own options.
+            // Chooses its backend itself, and parses its own options.
+            installMessageFilter(arguments.contains(QLatin1String("--verbose")));
             status = Vorlix::Record::run(arguments.mid(position), out(), err());
         } else if (command == commands.cend()) {
             complain(QStringLiteral("unknown command %1; try vorlixctl --help").arg(name));
