@@ -20,6 +20,7 @@
 
 #include "testhelpers.h"
 
+#include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -258,6 +259,11 @@ void TestRecord::replaysFakeMachines_data()
         files.append(data.filePath(name));
     }
     for (const QString &file : std::as_const(files)) {
+        // Every machine the library reads; files made to be refused have nothing to record.
+        QFile content(file);
+        if (!content.open(QIODevice::ReadOnly) || !QDomDocument().setContent(&content)) {
+            continue;
+        }
         const QByteArray name = QFileInfo(file).fileName().toUtf8();
         QTest::addRow("%s", name.constData()) << file << true;
         QTest::addRow("%s, recorder's words", name.constData()) << file << false;
