@@ -2,6 +2,7 @@
 
 #include "blockreader_p.h"
 #include "devicesource_p.h"
+#include "platformsources_p.h"
 #include "computerreader_p.h"
 #include "mounttable_p.h"
 #include "storageactions_p.h"
@@ -523,6 +524,16 @@ StorageActions *UDevManager::actions() const
 const Sysfs &UDevManager::sysfs() const
 {
     return d->m_sysfs;
+}
+
+PowerSupplyMonitor *UDevManager::powerSupplies() const
+{
+    for (const auto &source : d->sources) {
+        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
+            return power->monitor();
+        }
+    }
+    return nullptr;
 }
 
 QString UDevManager::eventSource() const
