@@ -1,5 +1,6 @@
 #include <Vorlix/deviceinterface.h>
 #include <Vorlix/private/deviceinterface_p.h>
+#include <Vorlix/private/deviceinterfacetypes_p.h>
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -60,41 +61,11 @@ struct TypeDescription
     } text;
 };
 
-const TypeDescription typeDescriptions[] = {
-    { DeviceInterface::Unknown,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Unknown", "Unknown device type") },
-    { DeviceInterface::GenericInterface,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Generic Interface", "Generic Interface device type") },
-    { DeviceInterface::Processor,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Processor", "Processor device type") },
-    { DeviceInterface::Block,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Block", "Block device type") },
-    { DeviceInterface::StorageAccess,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Storage Access", "Storage Access device type") },
-    { DeviceInterface::StorageDrive,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Storage Drive", "Storage Drive device type") },
-    { DeviceInterface::OpticalDrive,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Optical Drive", "Optical Drive device type") },
-    { DeviceInterface::StorageVolume,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Storage Volume", "Storage Volume device type") },
-    { DeviceInterface::OpticalDisc,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Optical Disc", "Optical Disc device type") },
-    { DeviceInterface::Camera,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Camera", "Camera device type") },
-    { DeviceInterface::PortableMediaPlayer,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Portable Media Player",
-            "Portable Media Player device type") },
-    { DeviceInterface::Battery,
-        QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Battery", "Battery device type") },
-    { DeviceInterface::NetworkShare,
-        QT_TRANSLATE_NOOP3(
-            "Vorlix::DeviceInterface", "Network Share", "Network Share device type") },
-};
+#define VORLIX_TYPE_DESCRIPTION(Name, Description) { DeviceInterface::Name, Description },
+const TypeDescription typeDescriptions[]
+    = { { DeviceInterface::Unknown,
+            QT_TRANSLATE_NOOP3("Vorlix::DeviceInterface", "Unknown", "Unknown device type") },
+          VORLIX_INTERFACE_TYPES(VORLIX_TYPE_DESCRIPTION) };
 }
 
 QString DeviceInterface::typeDescription(Type type)

@@ -1,4 +1,5 @@
 #include <Vorlix/private/device_p.h>
+#include <Vorlix/private/deviceinterfacetypes_p.h>
 
 #include <Vorlix/battery.h>
 #include <Vorlix/block.h>
@@ -25,31 +26,19 @@
 #include <Vorlix/storagedrive.h>
 #include <Vorlix/storagevolume.h>
 
-// Frontend classes, one line each: the type, the class and its backend contract.
 // Each frontend class names DevicePrivate a friend so its constructor can stay private.
-
-#define VORLIX_FRONTEND(TypeName, Frontend, Contract)                                              \
-    case DeviceInterface::TypeName:                                                                \
-        /* recognised by the contract's interface identifier only */                               \
-        return qobject_cast<Contract *>(backendObject) ? new Frontend(backendObject) : nullptr;
+// The backend object is recognised by its contract's interface identifier only.
+#define VORLIX_FRONTEND(Name, Description)                                                         \
+    case DeviceInterface::Name:                                                                    \
+        return qobject_cast<Ifaces::Name *>(backendObject) ? new Vorlix::Name(backendObject)       \
+                                                           : nullptr;
 
 namespace Vorlix
 {
 DeviceInterface *DevicePrivate::createFrontend(DeviceInterface::Type type, QObject *backendObject)
 {
     switch (type) {
-        VORLIX_FRONTEND(GenericInterface, GenericInterface, Ifaces::GenericInterface)
-        VORLIX_FRONTEND(Processor, Processor, Ifaces::Processor)
-        VORLIX_FRONTEND(Block, Block, Ifaces::Block)
-        VORLIX_FRONTEND(StorageAccess, StorageAccess, Ifaces::StorageAccess)
-        VORLIX_FRONTEND(StorageDrive, StorageDrive, Ifaces::StorageDrive)
-        VORLIX_FRONTEND(OpticalDrive, OpticalDrive, Ifaces::OpticalDrive)
-        VORLIX_FRONTEND(StorageVolume, StorageVolume, Ifaces::StorageVolume)
-        VORLIX_FRONTEND(OpticalDisc, OpticalDisc, Ifaces::OpticalDisc)
-        VORLIX_FRONTEND(Camera, Camera, Ifaces::Camera)
-        VORLIX_FRONTEND(PortableMediaPlayer, PortableMediaPlayer, Ifaces::PortableMediaPlayer)
-        VORLIX_FRONTEND(Battery, Battery, Ifaces::Battery)
-        VORLIX_FRONTEND(NetworkShare, NetworkShare, Ifaces::NetworkShare)
+        VORLIX_INTERFACE_TYPES(VORLIX_FRONTEND)
     default:
         break;
     }

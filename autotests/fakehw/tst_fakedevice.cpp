@@ -268,6 +268,22 @@ void TestFakeDevice::conversions_data()
     QTest::addRow("bool value") << QVariant(true) << true << 1 << 1LL << 1ULL << 1.0;
     QTest::addRow("wide value") << QVariant(qlonglong(1) << 40) << true << 0 << (1LL << 40)
                                 << (1ULL << 40) << double(1LL << 40);
+    // Numbers stored as numbers: a number that does not fit reads as 0, as text does.
+    QTest::addRow("negative value") << QVariant(-1) << true << -1 << -1LL << 0ULL << -1.0;
+    QTest::addRow("negative wide value") << QVariant(-(qlonglong(1) << 40)) << true << 0
+                                         << -(1LL << 40) << 0ULL << -double(1LL << 40);
+    QTest::addRow("uint value") << QVariant(4000000000U) << true << 0 << 4000000000LL
+                                << 4000000000ULL << 4000000000.0;
+    QTest::addRow("uint64 max value")
+        << QVariant(std::numeric_limits<qulonglong>::max()) << true << 0 << 0LL
+        << std::numeric_limits<qulonglong>::max() << 18446744073709551615.0;
+    QTest::addRow("whole real value") << QVariant(-3.0) << true << -3 << -3LL << 0ULL << -3.0;
+    QTest::addRow("fraction value") << QVariant(2.5) << true << 0 << 0LL << 0ULL << 2.5;
+    QTest::addRow("huge real value") << QVariant(1e30) << true << 0 << 0LL << 0ULL << 1e30;
+    QTest::addRow("2^63 real value") << QVariant(9223372036854775808.0) << true << 0 << 0LL
+                                     << 9223372036854775808ULL << 9223372036854775808.0;
+    QTest::addRow("byte array value")
+        << QVariant(QByteArray("-7")) << true << -7 << -7LL << 0ULL << -7.0;
 }
 
 void TestFakeDevice::conversions()

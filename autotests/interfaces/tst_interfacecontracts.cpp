@@ -78,6 +78,44 @@ class TstInterfaceContracts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Rows from the enumeration itself, so a type added there and forgotten in the list of
+    // interface types (or in any table made from it) fails here.
+    void everyTypeIsComplete_data()
+    {
+        QTest::addColumn<DeviceInterface::Type>("type");
+        const QMetaEnum types = QMetaEnum::fromType<DeviceInterface::Type>();
+        for (int i = 0; i < types.keyCount(); ++i) {
+            const auto type = DeviceInterface::Type(types.value(i));
+            if (type != DeviceInterface::Unknown && type != DeviceInterface::Last) {
+                QTest::addRow("%s", types.key(i)) << type;
+            }
+        }
+    }
+
+    void everyTypeIsComplete()
+    {
+        QFETCH(DeviceInterface::Type, type);
+        const QString name = DeviceInterface::typeToString(type);
+
+        QVERIFY(!DeviceInterface::typeDescription(type).isEmpty());
+
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Error while opening")));
+        const Backends::Fake::FakeManager manager(nullptr, QString());
+        QVERIFY(manager.supportedInterfaces().contains(type));
+
+        FakeDevice device(QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/one"),
+            { { QStringLiteral("interfaces"), name } });
+        QPointer<QObject> backend = device.createDeviceInterface(type);
+        QVERIFY2(backend, "no fake implementation");
+        const QByteArray contract = "Vorlix::Ifaces::" + name.toLatin1();
+        QVERIFY2(backend->qt_metacast(contract.constData()), "no contract of that name");
+        std::unique_ptr<DeviceInterface> frontend(DevicePrivate::createFrontend(type, backend));
+        QVERIFY2(frontend, "no frontend, or the backend lacks the contract's identifier");
+        QCOMPARE(QString::fromLatin1(frontend->metaObject()->className()),
+            QStringLiteral("Vorlix::") + name);
+    }
+
     // What each fake object answers when cast by name: itself, its contract, the root
     // contract through its base, and nothing else.
     void castByName_data()

@@ -344,6 +344,10 @@ void TestFakeStorage::conversions_data()
     addRead("drive size above 32 bits", "StorageDrive", "size", text("8000000000000"),
         qulonglong(8000000000000));
     addRead("drive size negative", "StorageDrive", "size", text("-1"), qulonglong(0));
+    // Set from code as a number: the same rule as the text, not a wrapped-around value.
+    addRead("drive size negative number", "StorageDrive", "size", -1, qulonglong(0));
+    addRead("volume size negative number", "StorageVolume", "size", qlonglong(-5), qulonglong(0));
+    addRead("capacity negative number", "OpticalDisc", "capacity", -1.0, qulonglong(0));
     addRead("timeDetected", "StorageDrive", "timeDetected", text("2024-03-01T10:20:30"),
         QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
     addRead("timeMediaDetected", "StorageDrive", "timeMediaDetected", text("2024-03-02T08:00:00Z"),

@@ -20,7 +20,7 @@ namespace Ifaces
 {
 /**
  * One device of a backend. Created by DeviceManager::createDevice and owned by the
- * frontend record of its UDI from then on.
+ * frontend record of its UDI from then on, which deletes it when the device is removed.
  */
 class VORLIX_EXPORT Device : public QObject
 {
@@ -38,7 +38,14 @@ public:
     virtual QString displayName();
     virtual QString description() const = 0;
     virtual bool queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const = 0;
-    /// A new backend interface object implementing the contract of @p type, or null.
+    /**
+     * A new backend interface object implementing the contract of @p type (recognised by
+     * the contract's interface identifier), or null. Each call makes a new object. The
+     * frontend interface object that wraps it owns it and deletes it when it is destroyed;
+     * one it cannot wrap (lacking that contract) it neither wraps nor deletes. So make it
+     * a QObject child of this device: every interface object then dies with this device at
+     * the latest, and the frontend, which holds it weakly, answers with defaults after that.
+     */
     virtual QObject *createDeviceInterface(const Vorlix::DeviceInterface::Type &type) = 0;
 };
 }

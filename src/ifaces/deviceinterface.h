@@ -24,6 +24,11 @@ namespace Ifaces
 /**
  * Root of the per-type backend contracts; per-type contracts derive from it
  * virtually so one backend object can serve several over a single root.
+ *
+ * A backend interface object is made by Device::createDeviceInterface, is a QObject
+ * child of the backend device object that made it, and is owned by the one frontend
+ * interface object that wraps it: it dies with that frontend, or with its parent device,
+ * whichever goes first.
  */
 class VORLIX_EXPORT DeviceInterface
 {

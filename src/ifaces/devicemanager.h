@@ -20,8 +20,10 @@ namespace Vorlix
 namespace Ifaces
 {
 /**
- * One backend. The registry of a thread owns its backends and connects to
- * deviceAdded/deviceRemoved, which must be emitted in the registry's thread.
+ * One backend. The registry of a thread creates its backends (from the table in
+ * managerbase.cpp), owns them and deletes them when the thread ends, after it has deleted
+ * the device objects it holds. It connects to deviceAdded/deviceRemoved, which must be
+ * emitted in the registry's thread.
  */
 class VORLIX_EXPORT DeviceManager : public QObject
 {
@@ -38,7 +40,13 @@ public:
     virtual QStringList devicesFromQuery(
         const QString &parentUdi, Vorlix::DeviceInterface::Type type)
         = 0;
-    /// A new Ifaces::Device for @p udi owned by the caller, or null.
+    /**
+     * A new Ifaces::Device for @p udi, or null when the backend has no such device. The
+     * caller owns it: the registry's record of the UDI deletes it when the backend reports
+     * the device removed, or when the record ends. Create it without a parent and neither
+     * keep nor delete it; a backend that must end a device object early may delete it (the
+     * record notices through its weak pointer). Each call makes a new object.
+     */
     virtual QObject *createDevice(const QString &udi) = 0;
 
 Q_SIGNALS:

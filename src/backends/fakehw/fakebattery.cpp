@@ -11,7 +11,7 @@ namespace
 {
 using B = Vorlix::Battery;
 
-const std::pair<const char *, B::BatteryType> batteryTypes[] = {
+constexpr std::pair<const char *, B::BatteryType> batteryTypeTexts[] = {
     { "pda", B::PdaBattery },
     { "ups", B::UpsBattery },
     { "primary", B::PrimaryBattery },
@@ -26,11 +26,41 @@ const std::pair<const char *, B::BatteryType> batteryTypes[] = {
 
 // Read and written: setChargeState() stores these texts, chargeState() maps them back.
 // "noCharge" is written but deliberately not in the read table; it falls back to NoCharge.
-const std::pair<const char *, B::ChargeState> chargeStates[] = {
+constexpr std::pair<const char *, B::ChargeState> chargeStateTexts[] = {
     { "charging", B::Charging },
     { "discharging", B::Discharging },
     { "fullyCharged", B::FullyCharged },
 };
+constexpr auto batteryTypes = Convert::textMap(batteryTypeTexts);
+constexpr auto chargeStates = Convert::textMap(chargeStateTexts);
+
+constexpr FakeKey isPresentKey { u"isPresent", FakeKey::Bool };
+constexpr FakeKey batteryTypeKey { u"batteryType", FakeKey::Enum, false, batteryTypes.texts };
+constexpr FakeKey lastFullLevelKey { u"lastFullLevel", FakeKey::Int };
+constexpr FakeKey currentLevelKey { u"currentLevel", FakeKey::Int };
+constexpr FakeKey capacityKey { u"capacity", FakeKey::Int };
+constexpr FakeKey isRechargeableKey { u"isRechargeable", FakeKey::Bool };
+constexpr FakeKey isPowerSupplyKey { u"isPowerSupply", FakeKey::Bool };
+constexpr FakeKey chargeStateKey { u"chargeState", FakeKey::Enum, false, chargeStates.texts };
+constexpr FakeKey timeToEmptyKey { u"timeToEmpty", FakeKey::LongLong };
+constexpr FakeKey timeToFullKey { u"timeToFull", FakeKey::LongLong };
+constexpr FakeKey technologyKey { u"technology", FakeKey::Int };
+constexpr FakeKey energyKey { u"energy", FakeKey::Double };
+constexpr FakeKey energyFullKey { u"energyFull", FakeKey::Double };
+constexpr FakeKey energyFullDesignKey { u"energyFullDesign", FakeKey::Double };
+constexpr FakeKey energyRateKey { u"energyRate", FakeKey::Double };
+constexpr FakeKey voltageKey { u"voltage", FakeKey::Double };
+constexpr FakeKey temperatureKey { u"temperature", FakeKey::Double };
+constexpr FakeKey serialKey { u"serial", FakeKey::Text };
+constexpr FakeKey remainingTimeKey { u"remainingTime", FakeKey::LongLong };
+}
+
+QList<FakeKey> FakeBattery::keys()
+{
+    return { isPresentKey, batteryTypeKey, lastFullLevelKey, currentLevelKey, capacityKey,
+        isRechargeableKey, isPowerSupplyKey, chargeStateKey, timeToEmptyKey, timeToFullKey,
+        technologyKey, energyKey, energyFullKey, energyFullDesignKey, energyRateKey, voltageKey,
+        temperatureKey, serialKey, remainingTimeKey };
 }
 
 FakeBattery::FakeBattery(FakeDevice *device)
@@ -42,19 +72,18 @@ FakeBattery::~FakeBattery() = default;
 
 bool FakeBattery::isPresent() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isPresent")));
+    return readBool(isPresentKey);
 }
 
 Vorlix::Battery::BatteryType FakeBattery::type() const
 {
-    return Convert::mapped(Convert::toText(fakeDevice()->property(QStringLiteral("batteryType"))),
-        batteryTypes, B::UnknownBattery);
+    return readEnum(batteryTypeKey, batteryTypes, B::UnknownBattery);
 }
 
 int FakeBattery::chargePercent() const
 {
-    const int full = Convert::toInt(fakeDevice()->property(QStringLiteral("lastFullLevel")));
-    const int current = Convert::toInt(fakeDevice()->property(QStringLiteral("currentLevel")));
+    const int full = readInt(lastFullLevelKey);
+    const int current = readInt(currentLevelKey);
     if (full < 1) {
         return 0;
     }
@@ -67,33 +96,32 @@ int FakeBattery::chargePercent() const
 
 int FakeBattery::capacity() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("capacity")));
+    return readInt(capacityKey);
 }
 
 bool FakeBattery::isRechargeable() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isRechargeable")));
+    return readBool(isRechargeableKey);
 }
 
 bool FakeBattery::isPowerSupply() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isPowerSupply")));
+    return readBool(isPowerSupplyKey);
 }
 
 Vorlix::Battery::ChargeState FakeBattery::chargeState() const
 {
-    return Convert::mapped(Convert::toText(fakeDevice()->property(QStringLiteral("chargeState"))),
-        chargeStates, B::NoCharge);
+    return readEnum(chargeStateKey, chargeStates, B::NoCharge);
 }
 
 qlonglong FakeBattery::timeToEmpty() const
 {
-    return Convert::toLongLong(fakeDevice()->property(QStringLiteral("timeToEmpty")));
+    return readLongLong(timeToEmptyKey);
 }
 
 qlonglong FakeBattery::timeToFull() const
 {
-    return Convert::toLongLong(fakeDevice()->property(QStringLiteral("timeToFull")));
+    return readLongLong(timeToFullKey);
 }
 
 void FakeBattery::setChargeState(Vorlix::Battery::ChargeState newState)
@@ -115,60 +143,59 @@ void FakeBattery::setChargeState(Vorlix::Battery::ChargeState newState)
     }
     // The signal goes out even when a broken device refuses the write: scripts see
     // what they asked for, the getters what the device holds.
-    fakeDevice()->setProperty(QStringLiteral("chargeState"), text);
+    fakeDevice()->setProperty(Convert::keyName(chargeStateKey), text);
     Q_EMIT chargeStateChanged(int(newState), fakeDevice()->udi());
 }
 
 void FakeBattery::setChargeLevel(int newLevel)
 {
-    fakeDevice()->setProperty(QStringLiteral("currentLevel"), newLevel);
+    fakeDevice()->setProperty(Convert::keyName(currentLevelKey), newLevel);
     Q_EMIT chargePercentChanged(chargePercent(), fakeDevice()->udi());
 }
 
 Vorlix::Battery::Technology FakeBattery::technology() const
 {
     // A number, not a name: the machine file gives the enumerator value itself.
-    return Vorlix::Battery::Technology(
-        Convert::toInt(fakeDevice()->property(QStringLiteral("technology"))));
+    return Vorlix::Battery::Technology(readInt(technologyKey));
 }
 
 double FakeBattery::energy() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("energy")));
+    return readDouble(energyKey);
 }
 
 double FakeBattery::energyFull() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("energyFull")));
+    return readDouble(energyFullKey);
 }
 
 double FakeBattery::energyFullDesign() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("energyFullDesign")));
+    return readDouble(energyFullDesignKey);
 }
 
 double FakeBattery::energyRate() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("energyRate")));
+    return readDouble(energyRateKey);
 }
 
 double FakeBattery::voltage() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("voltage")));
+    return readDouble(voltageKey);
 }
 
 double FakeBattery::temperature() const
 {
-    return Convert::toDouble(fakeDevice()->property(QStringLiteral("temperature")));
+    return readDouble(temperatureKey);
 }
 
 QString FakeBattery::serial() const
 {
-    return Convert::toText(fakeDevice()->property(QStringLiteral("serial")));
+    return readText(serialKey);
 }
 
 qlonglong FakeBattery::remainingTime() const
 {
-    return Convert::toLongLong(fakeDevice()->property(QStringLiteral("remainingTime")));
+    return readLongLong(remainingTimeKey);
 }
 }

@@ -30,6 +30,9 @@ public:
     explicit FakeBattery(FakeDevice *device);
     ~FakeBattery() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     bool isPresent() const override;
     Vorlix::Battery::BatteryType type() const override;

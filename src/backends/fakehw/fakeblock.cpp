@@ -4,6 +4,18 @@
 
 namespace Vorlix::Backends::Fake
 {
+namespace
+{
+constexpr FakeKey majorKey { u"major", FakeKey::Int };
+constexpr FakeKey minorKey { u"minor", FakeKey::Int };
+constexpr FakeKey deviceKey { u"device", FakeKey::Text };
+}
+
+QList<FakeKey> FakeBlock::keys()
+{
+    return { majorKey, minorKey, deviceKey };
+}
+
 FakeBlock::FakeBlock(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
@@ -13,16 +25,16 @@ FakeBlock::~FakeBlock() = default;
 
 int FakeBlock::deviceMajor() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("major")));
+    return readInt(majorKey);
 }
 
 int FakeBlock::deviceMinor() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("minor")));
+    return readInt(minorKey);
 }
 
 QString FakeBlock::device() const
 {
-    return Convert::toText(fakeDevice()->property(QStringLiteral("device")));
+    return readText(deviceKey);
 }
 }

@@ -27,6 +27,9 @@ public:
     explicit FakeBlock(FakeDevice *device);
     ~FakeBlock() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     int deviceMajor() const override;
     int deviceMinor() const override;

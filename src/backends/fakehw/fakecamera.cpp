@@ -4,6 +4,17 @@
 
 namespace Vorlix::Backends::Fake
 {
+namespace
+{
+constexpr FakeKey accessMethodKey { u"accessMethod", FakeKey::Text };
+constexpr FakeKey gphotoSupportKey { u"gphotoSupport", FakeKey::Bool };
+}
+
+QList<FakeKey> FakeCamera::keys()
+{
+    return { accessMethodKey, gphotoSupportKey };
+}
+
 FakeCamera::FakeCamera(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
@@ -14,13 +25,13 @@ FakeCamera::~FakeCamera() = default;
 QStringList FakeCamera::supportedProtocols() const
 {
     // Always one entry, empty when the property is missing.
-    return { Convert::toText(fakeDevice()->property(QStringLiteral("accessMethod"))) };
+    return { readText(accessMethodKey) };
 }
 
 QStringList FakeCamera::supportedDrivers(QString protocol) const
 {
     Q_UNUSED(protocol)
-    if (Convert::toBool(fakeDevice()->property(QStringLiteral("gphotoSupport")))) {
+    if (readBool(gphotoSupportKey)) {
         return { QStringLiteral("gphoto") };
     }
     return QStringList();

@@ -27,6 +27,9 @@ public:
     explicit FakeCamera(FakeDevice *device);
     ~FakeCamera() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     QStringList supportedProtocols() const override;
     QStringList supportedDrivers(QString protocol) const override;

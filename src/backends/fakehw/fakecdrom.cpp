@@ -11,7 +11,7 @@ namespace
 using Drive = Vorlix::OpticalDrive;
 
 // The dual-layer texts put "dl" last, unlike the enumerator names.
-const std::pair<const char *, Drive::MediumType> mediumTable[] = {
+constexpr std::pair<const char *, Drive::MediumType> mediumTexts[] = {
     { "cdr", Drive::Cdr },
     { "cdrw", Drive::Cdrw },
     { "dvd", Drive::Dvd },
@@ -29,6 +29,17 @@ const std::pair<const char *, Drive::MediumType> mediumTable[] = {
     { "hddvdr", Drive::HdDvdr },
     { "hddvdrw", Drive::HdDvdrw },
 };
+constexpr auto mediumTable = Convert::textMap(mediumTexts);
+
+constexpr FakeKey supportedMediaKey { u"supportedMedia", FakeKey::Flags, true, mediumTable.texts };
+constexpr FakeKey readSpeedKey { u"readSpeed", FakeKey::Int };
+constexpr FakeKey writeSpeedKey { u"writeSpeed", FakeKey::Int };
+constexpr FakeKey writeSpeedsKey { u"writeSpeeds", FakeKey::IntList, true };
+}
+
+QList<FakeKey> FakeCdrom::keys()
+{
+    return { supportedMediaKey, readSpeedKey, writeSpeedKey, writeSpeedsKey };
 }
 
 FakeCdrom::FakeCdrom(FakeDevice *device)
@@ -40,32 +51,22 @@ FakeCdrom::~FakeCdrom() = default;
 
 Vorlix::OpticalDrive::MediumTypes FakeCdrom::supportedMedia() const
 {
-    const QStringList parts
-        = Convert::toList(fakeDevice()->property(QStringLiteral("supportedMedia")), true);
-    return Drive::MediumTypes::fromInt(Convert::bits(parts, mediumTable));
+    return Drive::MediumTypes::fromInt(readFlags(supportedMediaKey, mediumTable));
 }
 
 int FakeCdrom::readSpeed() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("readSpeed")));
+    return readInt(readSpeedKey);
 }
 
 int FakeCdrom::writeSpeed() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("writeSpeed")));
+    return readInt(writeSpeedKey);
 }
 
 QList<int> FakeCdrom::writeSpeeds() const
 {
-    // One element per part: an empty or unreadable part still counts, as 0.
-    const QStringList parts
-        = Convert::toList(fakeDevice()->property(QStringLiteral("writeSpeeds")), true);
-    QList<int> speeds;
-    speeds.reserve(parts.size());
-    for (const QString &part : parts) {
-        speeds.append(Convert::toInt(QVariant(part)));
-    }
-    return speeds;
+    return readIntList(writeSpeedsKey);
 }
 
 bool FakeCdrom::eject()

@@ -30,6 +30,9 @@ public:
     explicit FakeCdrom(FakeDevice *device);
     ~FakeCdrom() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 Q_SIGNALS:
     void ejectPressed(const QString &udi) override;
     void ejectDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi) override;

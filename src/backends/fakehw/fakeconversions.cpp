@@ -1,5 +1,6 @@
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -24,25 +25,52 @@ T fromText(const QString &text, bool *ok)
     }
 }
 
+// A whole number that T holds, else 0: the rule of the text conversions, for numbers
+// stored as numbers (QVariant's own conversions would wrap or round them).
 template<typename T>
 T toInteger(const QVariant &value)
 {
+    using Limits = std::numeric_limits<T>;
     bool ok = false;
     if (isText(value)) {
         const T number = fromText<T>(value.toString(), &ok);
         return ok ? number : T(0);
     }
-    if constexpr (std::is_signed_v<T>) {
-        const qlonglong number = value.toLongLong(&ok);
-        if (!ok || number < std::numeric_limits<T>::min()
-            || number > std::numeric_limits<T>::max()) {
-            return 0;
-        }
-        return T(number);
-    } else {
-        const qulonglong number = value.toULongLong(&ok);
-        return ok ? number : 0;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        // The bounds are powers of two, exact as doubles; the maxima of 64-bit types are not.
+        static_assert(std::is_signed_v<T> || std::is_same_v<T, qulonglong>);
+        const double low = double(Limits::min());
+        const double end = std::is_signed_v<T> ? -low : 18446744073709551616.0;
+        const bool fits = number >= low && number < end;
+        return fits && std::trunc(number) == number ? T(number) : T(0);
     }
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong(&ok);
+        return ok && number <= qulonglong(Limits::max()) ? T(number) : T(0);
+    }
+    default:
+        break;
+    }
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok) {
+        // A byte-array text beyond the signed range may still fit an unsigned type.
+        if constexpr (!std::is_signed_v<T>) {
+            const qulonglong wide = value.toULongLong(&ok);
+            return ok ? T(wide) : T(0);
+        }
+        return T(0);
+    }
+    if (number < 0) {
+        return std::is_signed_v<T> && number >= qlonglong(Limits::min()) ? T(number) : T(0);
+    }
+    return qulonglong(number) <= qulonglong(Limits::max()) ? T(number) : T(0);
 }
 }
 

@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include <Vorlix/vorlix_export.h>
+#include <Vorlix/private/fakehw/fakekeys_p.h>
 
 #include <QDateTime>
 #include <QStringList>
@@ -31,6 +31,12 @@ namespace Fake
  */
 namespace Convert
 {
+/// The name of @p key as a property-map key, sharing the key's characters.
+inline QString keyName(const FakeKey &key)
+{
+    return QString::fromRawData(key.name.data(), key.name.size());
+}
+
 VORLIX_EXPORT QString toText(const QVariant &value);
 /// False for an absent value, the empty text, "0" and "false" in any case.
 VORLIX_EXPORT bool toBool(const QVariant &value);
@@ -43,27 +49,50 @@ VORLIX_EXPORT QDateTime toDateTime(const QVariant &value);
 /// The text, white space simplified when asked, split at every comma with empty parts kept.
 VORLIX_EXPORT QStringList toList(const QVariant &value, bool simplify);
 
-/// The value of the first entry of @p table whose text equals @p text exactly, else @p fallback.
+/**
+ * Texts and the values they stand for, kept as two arrays so that the texts can be handed
+ * out as the null-terminated list FakeKey::texts. Made at compile time by textMap().
+ */
 template<typename T, std::size_t N>
-T mapped(const QString &text, const std::pair<const char *, T> (&table)[N], T fallback)
+struct TextMap
 {
-    for (const auto &entry : table) {
-        if (text == QLatin1String(entry.first)) {
-            return entry.second;
+    const char *texts[N + 1];
+    T values[N];
+};
+
+template<typename T, std::size_t N>
+constexpr TextMap<T, N> textMap(const std::pair<const char *, T> (&entries)[N])
+{
+    TextMap<T, N> map {};
+    for (std::size_t i = 0; i < N; ++i) {
+        map.texts[i] = entries[i].first;
+        map.values[i] = entries[i].second;
+    }
+    map.texts[N] = nullptr;
+    return map;
+}
+
+/// The value of the first text of @p map that equals @p text exactly, else @p fallback.
+template<typename T, std::size_t N>
+T mapped(const QString &text, const TextMap<T, N> &map, T fallback)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == QLatin1String(map.texts[i])) {
+            return map.values[i];
         }
     }
     return fallback;
 }
 
-/// The OR of the bits of every list part found in @p table.
+/// The OR of the values of every list part found in @p map.
 template<typename T, std::size_t N>
-int bits(const QStringList &parts, const std::pair<const char *, T> (&table)[N])
+int bits(const QStringList &parts, const TextMap<T, N> &map)
 {
     int result = 0;
     for (const QString &part : parts) {
-        for (const auto &entry : table) {
-            if (part == QLatin1String(entry.first)) {
-                result |= int(entry.second);
+        for (std::size_t i = 0; i < N; ++i) {
+            if (part == QLatin1String(map.texts[i])) {
+                result |= int(map.values[i]);
                 break;
             }
         }

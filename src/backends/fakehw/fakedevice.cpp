@@ -1,5 +1,6 @@
 #include "fakedevice_p.h"
 
+#include <Vorlix/private/deviceinterfacetypes_p.h>
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 
 #include <QMetaEnum>
@@ -47,11 +48,26 @@ const TypeTable &typeTable()
     return table;
 }
 
+#define VORLIX_TYPE_NAME(Name, Description) #Name,
+constexpr const char *typeNames[] = { VORLIX_INTERFACE_TYPES(VORLIX_TYPE_NAME) nullptr };
+#undef VORLIX_TYPE_NAME
+
+constexpr FakeKey parentKey { u"parent", FakeKey::Text };
+constexpr FakeKey nameKey { u"name", FakeKey::Text };
+constexpr FakeKey vendorKey { u"vendor", FakeKey::Text };
+constexpr FakeKey interfacesKey { u"interfaces", FakeKey::Flags, true, typeNames };
+constexpr FakeKey mountedKey { u"isMounted", FakeKey::Bool };
+
+QString text(const FakeDevice &device, const FakeKey &key)
+{
+    return Convert::toText(device.property(Convert::keyName(key)));
+}
+
 QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 {
     // Only simplified and split: empty parts and blanks after commas are kept on purpose,
     // so a mistyped list in a machine file visibly offers nothing.
-    QStringList list = Convert::toList(properties.value(QStringLiteral("interfaces")), true);
+    QStringList list = Convert::toList(properties.value(Convert::keyName(interfacesKey)), true);
     list.append(QStringLiteral("GenericInterface"));
     return list;
 }
@@ -84,6 +100,11 @@ bool FakeDevice::Private::offers(int type) const
         return offersUnnamed;
     }
     return type >= 0 && type < 32 ? (offeredTypes >> type) & 1u : offeredOthers.contains(type);
+}
+
+QList<FakeKey> deviceKeys()
+{
+    return { parentKey, nameKey, vendorKey, interfacesKey, mountedKey };
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
@@ -129,17 +150,17 @@ QString FakeDevice::udi() const
 
 QString FakeDevice::parentUdi() const
 {
-    return Convert::toText(property(QStringLiteral("parent")));
+    return text(*this, parentKey);
 }
 
 QString FakeDevice::vendor() const
 {
-    return Convert::toText(property(QStringLiteral("vendor")));
+    return text(*this, vendorKey);
 }
 
 QString FakeDevice::product() const
 {
-    return Convert::toText(property(QStringLiteral("name")));
+    return text(*this, nameKey);
 }
 
 QString FakeDevice::icon() const
@@ -169,7 +190,7 @@ QStringList FakeDevice::emblems() const
     if (!queryDeviceInterface(Vorlix::DeviceInterface::StorageAccess)) {
         return QStringList();
     }
-    return { Convert::toBool(property(QStringLiteral("isMounted")))
+    return { Convert::toBool(property(Convert::keyName(mountedKey)))
             ? QStringLiteral("emblem-mounted")
             : QStringLiteral("emblem-unmounted") };
 }

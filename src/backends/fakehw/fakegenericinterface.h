@@ -28,6 +28,9 @@ public:
     explicit FakeGenericInterface(FakeDevice *device);
     ~FakeGenericInterface() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
     QVariant property(const QString &key) const override;
     QMap<QString, QVariant> allProperties() const override;
     bool propertyExists(const QString &key) const override;

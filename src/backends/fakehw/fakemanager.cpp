@@ -1,4 +1,3 @@
-#include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 #include <Vorlix/private/fakehw/machinefile_p.h>
@@ -15,7 +14,6 @@ public:
     QMap<QString, FakeDevice *> loadedDevices;
     QMap<QString, QMap<QString, QVariant>> hiddenDevices;
     QString xmlFile;
-    QSet<Vorlix::DeviceInterface::Type> supportedInterfaces;
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
@@ -33,23 +31,31 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
         = qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
     parseMachineFile();
-    using T = Vorlix::DeviceInterface;
-    d->supportedInterfaces = { T::GenericInterface, T::Processor, T::Block, T::StorageAccess,
-        T::StorageDrive, T::OpticalDrive, T::StorageVolume, T::OpticalDisc, T::Camera,
-        T::PortableMediaPlayer, T::Battery, T::NetworkShare };
 }
 
-FakeManager::~FakeManager() = default;
-
-FakeManager *FakeManager::threadManager()
+namespace
 {
-    const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
-    for (QObject *backend : backends) {
-        if (auto *manager = qobject_cast<FakeManager *>(backend)) {
-            return manager;
-        }
+// Managers are used only in the thread that made them, as is this pointer.
+thread_local FakeManager *threadInstance = nullptr;
+}
+
+FakeManager::~FakeManager()
+{
+    if (threadInstance == this) {
+        threadInstance = nullptr;
     }
-    return nullptr;
+}
+
+FakeManager *FakeManager::createThreadManager(const QString &xmlFile)
+{
+    auto *manager = new FakeManager(nullptr, xmlFile);
+    threadInstance = manager;
+    return manager;
+}
+
+FakeManager *FakeManager::loadedInThread()
+{
+    return threadInstance;
 }
 
 LoadStatus FakeManager::loadStatus() const
@@ -57,21 +63,12 @@ LoadStatus FakeManager::loadStatus() const
     return d->status;
 }
 
-LoadStatus lastLoadStatus()
-{
-    const FakeManager *manager = FakeManager::threadManager();
-    return manager ? manager->loadStatus() : LoadStatus();
-}
-
 QString FakeManager::udiPrefix() const
 {
     return QStringLiteral(VORLIX_FAKE_UDI_PREFIX);
 }
 
-QSet<Vorlix::DeviceInterface::Type> FakeManager::supportedInterfaces() const
-{
-    return d->supportedInterfaces;
-}
+// supportedInterfaces() is made from the list of interface types in fakeinterfacefactory.cpp.
 
 QStringList FakeManager::allDevices()
 {

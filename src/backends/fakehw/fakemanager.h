@@ -9,6 +9,7 @@
 // applications can plug and unplug fake devices; it may change without notice.
 //
 
+#include <Vorlix/devicenotifier.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 
 #include <QScopedPointer>
@@ -40,12 +41,6 @@ struct LoadStatus
 };
 
 /**
- * The status of the last reading of the calling thread's machine file (by its fake manager,
- * which this creates with the thread's registry if need be). ok without VORLIX_FAKEHW.
- */
-VORLIX_EXPORT LoadStatus lastLoadStatus();
-
-/**
  * The fake hardware backend: devices read from an XML machine file. plug() and
  * unplug() simulate hotplug; reach this thread's manager with threadManager().
  */
@@ -56,8 +51,19 @@ public:
     FakeManager(QObject *parent, const QString &xmlFile);
     ~FakeManager() override;
 
-    /// The fake manager of the calling thread's registry, or null without VORLIX_FAKEHW.
-    static FakeManager *threadManager();
+    /// The manager a registry loads: constructed as above, and threadManager() of the
+    /// calling thread until it is destroyed.
+    static FakeManager *createThreadManager(const QString &xmlFile);
+
+    /// The fake manager of the calling thread's registry (which is created if need be), or
+    /// null when that registry loaded none.
+    static FakeManager *threadManager()
+    {
+        Vorlix::DeviceNotifier::instance();
+        return loadedInThread();
+    }
+    /// The manager createThreadManager() made in the calling thread, if it still exists.
+    static FakeManager *loadedInThread();
 
     QString udiPrefix() const override;
     QSet<Vorlix::DeviceInterface::Type> supportedInterfaces() const override;
@@ -83,6 +89,16 @@ private:
     class Private;
     QScopedPointer<Private> d;
 };
+
+/**
+ * The status of the last reading of the calling thread's machine file (by its fake manager,
+ * which this creates with the thread's registry if need be). ok without VORLIX_FAKEHW.
+ */
+inline LoadStatus lastLoadStatus()
+{
+    const FakeManager *manager = FakeManager::threadManager();
+    return manager ? manager->loadStatus() : LoadStatus();
+}
 }
 }
 }

@@ -8,11 +8,20 @@ namespace
 {
 using S = Vorlix::NetworkShare;
 
-const std::pair<const char *, S::ShareType> shareTypes[] = {
+constexpr std::pair<const char *, S::ShareType> shareTypeTexts[] = {
     { "nfs", S::Nfs },
     { "cifs", S::Cifs },
     { "smb3", S::Smb3 },
 };
+constexpr auto shareTypes = Convert::textMap(shareTypeTexts);
+
+constexpr FakeKey typeKey { u"type", FakeKey::Enum, false, shareTypes.texts };
+constexpr FakeKey urlKey { u"url", FakeKey::Url };
+}
+
+QList<FakeKey> FakeNetworkShare::keys()
+{
+    return { typeKey, urlKey };
 }
 
 FakeNetworkShare::FakeNetworkShare(FakeDevice *device)
@@ -24,12 +33,11 @@ FakeNetworkShare::~FakeNetworkShare() = default;
 
 Vorlix::NetworkShare::ShareType FakeNetworkShare::type() const
 {
-    return Convert::mapped(
-        Convert::toText(fakeDevice()->property(QStringLiteral("type"))), shareTypes, S::Unknown);
+    return readEnum(typeKey, shareTypes, S::Unknown);
 }
 
 QUrl FakeNetworkShare::url() const
 {
-    return QUrl(Convert::toText(fakeDevice()->property(QStringLiteral("url"))), QUrl::TolerantMode);
+    return readUrl(urlKey);
 }
 }

@@ -28,6 +28,9 @@ public:
     explicit FakeNetworkShare(FakeDevice *device);
     ~FakeNetworkShare() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
     Vorlix::NetworkShare::ShareType type() const override;
     QUrl url() const override;
 };

@@ -11,7 +11,7 @@ namespace
 using Disc = Vorlix::OpticalDisc;
 
 // No text gives VideoBluRay.
-const std::pair<const char *, Disc::ContentType> contentTable[] = {
+constexpr std::pair<const char *, Disc::ContentType> contentTexts[] = {
     { "audio", Disc::Audio },
     { "data", Disc::Data },
     { "vcd", Disc::VideoCd },
@@ -19,7 +19,7 @@ const std::pair<const char *, Disc::ContentType> contentTable[] = {
     { "videodvd", Disc::VideoDvd },
 };
 
-const std::pair<const char *, Disc::DiscType> discTypeTable[] = {
+constexpr std::pair<const char *, Disc::DiscType> discTypeTexts[] = {
     { "cd_rom", Disc::CdRom },
     { "cd_r", Disc::CdRecordable },
     { "cd_rw", Disc::CdRewritable },
@@ -38,6 +38,23 @@ const std::pair<const char *, Disc::DiscType> discTypeTable[] = {
     { "hddvd_r", Disc::HdDvdRecordable },
     { "hddvd_rw", Disc::HdDvdRewritable },
 };
+constexpr auto contentTable = Convert::textMap(contentTexts);
+constexpr auto discTypeTable = Convert::textMap(discTypeTexts);
+
+// Unlike the drive's lists, not simplified: a blank after a comma spoils that part.
+constexpr FakeKey availableContentKey { u"availableContent", FakeKey::Flags, false,
+    contentTable.texts };
+constexpr FakeKey discTypeKey { u"discType", FakeKey::Enum, false, discTypeTable.texts };
+constexpr FakeKey isAppendableKey { u"isAppendable", FakeKey::Bool };
+constexpr FakeKey isBlankKey { u"isBlank", FakeKey::Bool };
+constexpr FakeKey isRewritableKey { u"isRewritable", FakeKey::Bool };
+constexpr FakeKey capacityKey { u"capacity", FakeKey::ULongLong };
+}
+
+QList<FakeKey> FakeOpticalDisc::keys()
+{
+    return { availableContentKey, discTypeKey, isAppendableKey, isBlankKey, isRewritableKey,
+        capacityKey };
 }
 
 FakeOpticalDisc::FakeOpticalDisc(FakeDevice *device)
@@ -49,35 +66,31 @@ FakeOpticalDisc::~FakeOpticalDisc() = default;
 
 Vorlix::OpticalDisc::ContentTypes FakeOpticalDisc::availableContent() const
 {
-    // Unlike the drive's lists, not simplified: a blank after a comma spoils that part.
-    const QStringList parts
-        = Convert::toList(fakeDevice()->property(QStringLiteral("availableContent")), false);
-    return Disc::ContentTypes::fromInt(Convert::bits(parts, contentTable));
+    return Disc::ContentTypes::fromInt(readFlags(availableContentKey, contentTable));
 }
 
 Vorlix::OpticalDisc::DiscType FakeOpticalDisc::discType() const
 {
-    const QString text = Convert::toText(fakeDevice()->property(QStringLiteral("discType")));
-    return Convert::mapped(text, discTypeTable, Disc::UnknownDiscType);
+    return readEnum(discTypeKey, discTypeTable, Disc::UnknownDiscType);
 }
 
 bool FakeOpticalDisc::isAppendable() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isAppendable")));
+    return readBool(isAppendableKey);
 }
 
 bool FakeOpticalDisc::isBlank() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isBlank")));
+    return readBool(isBlankKey);
 }
 
 bool FakeOpticalDisc::isRewritable() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isRewritable")));
+    return readBool(isRewritableKey);
 }
 
 qulonglong FakeOpticalDisc::capacity() const
 {
-    return Convert::toULongLong(fakeDevice()->property(QStringLiteral("capacity")));
+    return readULongLong(capacityKey);
 }
 }

@@ -27,6 +27,9 @@ public:
     explicit FakeOpticalDisc(FakeDevice *device);
     ~FakeOpticalDisc() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     Vorlix::OpticalDisc::ContentTypes availableContent() const override;
     Vorlix::OpticalDisc::DiscType discType() const override;

@@ -4,6 +4,19 @@
 
 namespace Vorlix::Backends::Fake
 {
+namespace
+{
+// Both lists are simplified, then split as they are: blanks next to a comma and empty
+// parts stay, the same rule as the device's "interfaces" list.
+constexpr FakeKey supportedProtocolsKey { u"supportedProtocols", FakeKey::TextList, true };
+constexpr FakeKey supportedDriversKey { u"supportedDrivers", FakeKey::TextList, true };
+}
+
+QList<FakeKey> FakePortableMediaPlayer::keys()
+{
+    return { supportedProtocolsKey, supportedDriversKey };
+}
+
 FakePortableMediaPlayer::FakePortableMediaPlayer(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
@@ -11,17 +24,15 @@ FakePortableMediaPlayer::FakePortableMediaPlayer(FakeDevice *device)
 
 FakePortableMediaPlayer::~FakePortableMediaPlayer() = default;
 
-// Both lists are simplified, then split as they are: blanks next to a comma and empty
-// parts stay, the same rule as the device's "interfaces" list.
 QStringList FakePortableMediaPlayer::supportedProtocols() const
 {
-    return Convert::toList(fakeDevice()->property(QStringLiteral("supportedProtocols")), true);
+    return readTextList(supportedProtocolsKey);
 }
 
 QStringList FakePortableMediaPlayer::supportedDrivers(QString protocol) const
 {
     Q_UNUSED(protocol)
-    return Convert::toList(fakeDevice()->property(QStringLiteral("supportedDrivers")), true);
+    return readTextList(supportedDriversKey);
 }
 
 QVariant FakePortableMediaPlayer::driverHandle(const QString &driver) const

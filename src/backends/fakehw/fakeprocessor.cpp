@@ -9,7 +9,7 @@ namespace
 using P = Vorlix::Processor;
 
 // "sse4" gives the bit that IntelSse41 shares; IntelSsse3 and IntelSse42 have no text.
-const std::pair<const char *, P::InstructionSet> instructionSetNames[] = {
+constexpr std::pair<const char *, P::InstructionSet> instructionSetTexts[] = {
     { "mmx", P::IntelMmx },
     { "sse", P::IntelSse },
     { "sse2", P::IntelSse2 },
@@ -18,6 +18,19 @@ const std::pair<const char *, P::InstructionSet> instructionSetNames[] = {
     { "3dnow", P::Amd3DNow },
     { "altivec", P::AltiVec },
 };
+constexpr auto instructionSetNames = Convert::textMap(instructionSetTexts);
+
+constexpr FakeKey numberKey { u"number", FakeKey::Int };
+constexpr FakeKey maxSpeedKey { u"maxSpeed", FakeKey::Int };
+constexpr FakeKey canChangeFrequencyKey { u"canChangeFrequency", FakeKey::Bool };
+// Not simplified: "mmx, sse" is a typo in the machine file and offers only mmx.
+constexpr FakeKey instructionSetsKey { u"instructionSets", FakeKey::Flags, false,
+    instructionSetNames.texts };
+}
+
+QList<FakeKey> FakeProcessor::keys()
+{
+    return { numberKey, maxSpeedKey, canChangeFrequencyKey, instructionSetsKey };
 }
 
 FakeProcessor::FakeProcessor(FakeDevice *device)
@@ -29,24 +42,21 @@ FakeProcessor::~FakeProcessor() = default;
 
 int FakeProcessor::number() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("number")));
+    return readInt(numberKey);
 }
 
 int FakeProcessor::maxSpeed() const
 {
-    return Convert::toInt(fakeDevice()->property(QStringLiteral("maxSpeed")));
+    return readInt(maxSpeedKey);
 }
 
 bool FakeProcessor::canChangeFrequency() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("canChangeFrequency")));
+    return readBool(canChangeFrequencyKey);
 }
 
 Vorlix::Processor::InstructionSets FakeProcessor::instructionSets() const
 {
-    // Not simplified: "mmx, sse" is a typo in the machine file and offers only mmx.
-    const QStringList parts
-        = Convert::toList(fakeDevice()->property(QStringLiteral("instructionSets")), false);
-    return P::InstructionSets::fromInt(Convert::bits(parts, instructionSetNames));
+    return P::InstructionSets::fromInt(readFlags(instructionSetsKey, instructionSetNames));
 }
 }

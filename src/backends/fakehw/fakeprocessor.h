@@ -28,6 +28,9 @@ public:
     explicit FakeProcessor(FakeDevice *device);
     ~FakeProcessor() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     int number() const override;
     int maxSpeed() const override;

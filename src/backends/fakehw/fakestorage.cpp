@@ -10,7 +10,7 @@ namespace
 {
 using Drive = Vorlix::StorageDrive;
 
-const std::pair<const char *, Drive::Bus> busTable[] = {
+constexpr std::pair<const char *, Drive::Bus> busTexts[] = {
     { "ide", Drive::Ide },
     { "usb", Drive::Usb },
     { "ieee1394", Drive::Ieee1394 },
@@ -19,7 +19,7 @@ const std::pair<const char *, Drive::Bus> busTable[] = {
 };
 
 // No text names Xd.
-const std::pair<const char *, Drive::DriveType> driveTypeTable[] = {
+constexpr std::pair<const char *, Drive::DriveType> driveTypeTexts[] = {
     { "disk", Drive::HardDisk },
     { "cdrom", Drive::CdromDrive },
     { "floppy", Drive::Floppy },
@@ -29,6 +29,22 @@ const std::pair<const char *, Drive::DriveType> driveTypeTable[] = {
     { "smart_media", Drive::SmartMedia },
     { "sd_mmc", Drive::SdMmc },
 };
+constexpr auto busTable = Convert::textMap(busTexts);
+constexpr auto driveTypeTable = Convert::textMap(driveTypeTexts);
+
+constexpr FakeKey busKey { u"bus", FakeKey::Enum, false, busTable.texts };
+constexpr FakeKey driveTypeKey { u"driveType", FakeKey::Enum, false, driveTypeTable.texts };
+constexpr FakeKey isRemovableKey { u"isRemovable", FakeKey::Bool };
+constexpr FakeKey isHotpluggableKey { u"isHotpluggable", FakeKey::Bool };
+constexpr FakeKey sizeKey { u"size", FakeKey::ULongLong };
+constexpr FakeKey timeDetectedKey { u"timeDetected", FakeKey::DateTime };
+constexpr FakeKey timeMediaDetectedKey { u"timeMediaDetected", FakeKey::DateTime };
+}
+
+QList<FakeKey> FakeStorage::keys()
+{
+    return { busKey, driveTypeKey, isRemovableKey, isHotpluggableKey, sizeKey, timeDetectedKey,
+        timeMediaDetectedKey };
 }
 
 FakeStorage::FakeStorage(FakeDevice *device)
@@ -40,38 +56,36 @@ FakeStorage::~FakeStorage() = default;
 
 Vorlix::StorageDrive::Bus FakeStorage::bus() const
 {
-    const QString text = Convert::toText(fakeDevice()->property(QStringLiteral("bus")));
-    return Convert::mapped(text, busTable, Drive::Platform);
+    return readEnum(busKey, busTable, Drive::Platform);
 }
 
 Vorlix::StorageDrive::DriveType FakeStorage::driveType() const
 {
-    const QString text = Convert::toText(fakeDevice()->property(QStringLiteral("driveType")));
-    return Convert::mapped(text, driveTypeTable, Drive::HardDisk);
+    return readEnum(driveTypeKey, driveTypeTable, Drive::HardDisk);
 }
 
 bool FakeStorage::isRemovable() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isRemovable")));
+    return readBool(isRemovableKey);
 }
 
 bool FakeStorage::isHotpluggable() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isHotpluggable")));
+    return readBool(isHotpluggableKey);
 }
 
 qulonglong FakeStorage::size() const
 {
-    return Convert::toULongLong(fakeDevice()->property(QStringLiteral("size")));
+    return readULongLong(sizeKey);
 }
 
 QDateTime FakeStorage::timeDetected() const
 {
-    return Convert::toDateTime(fakeDevice()->property(QStringLiteral("timeDetected")));
+    return readDateTime(timeDetectedKey);
 }
 
 QDateTime FakeStorage::timeMediaDetected() const
 {
-    return Convert::toDateTime(fakeDevice()->property(QStringLiteral("timeMediaDetected")));
+    return readDateTime(timeMediaDetectedKey);
 }
 }

@@ -27,6 +27,9 @@ public:
     explicit FakeStorage(FakeDevice *device);
     ~FakeStorage() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     Vorlix::StorageDrive::Bus bus() const override;
     Vorlix::StorageDrive::DriveType driveType() const override;

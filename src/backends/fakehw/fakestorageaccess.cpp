@@ -6,42 +6,43 @@ namespace Vorlix::Backends::Fake
 {
 namespace
 {
-QString mountedKey()
-{
-    return QStringLiteral("isMounted");
+constexpr FakeKey isMountedKey { u"isMounted", FakeKey::Bool };
+constexpr FakeKey mountPointKey { u"mountPoint", FakeKey::Text };
+constexpr FakeKey isIgnoredKey { u"isIgnored", FakeKey::Bool };
+constexpr FakeKey isEncryptedKey { u"isEncrypted", FakeKey::Bool };
 }
+
+QList<FakeKey> FakeStorageAccess::keys()
+{
+    return { isMountedKey, mountPointKey, isIgnoredKey, isEncryptedKey };
 }
 
 FakeStorageAccess::FakeStorageAccess(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
-    // Signatures stay as written: the object system quotes them in its warnings.
-    // clang-format off
-    connect(device, SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SLOT(onPropertyChanged(QMap<QString,int>)));
-    // clang-format on
+    connect(device, &FakeDevice::propertyChanged, this, &FakeStorageAccess::onPropertyChanged);
 }
 
 FakeStorageAccess::~FakeStorageAccess() = default;
 
 bool FakeStorageAccess::isAccessible() const
 {
-    return Convert::toBool(fakeDevice()->property(mountedKey()));
+    return readBool(isMountedKey);
 }
 
 QString FakeStorageAccess::filePath() const
 {
-    return Convert::toText(fakeDevice()->property(QStringLiteral("mountPoint")));
+    return readText(mountPointKey);
 }
 
 bool FakeStorageAccess::isIgnored() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isIgnored")));
+    return readBool(isIgnoredKey);
 }
 
 bool FakeStorageAccess::isEncrypted() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isEncrypted")));
+    return readBool(isEncryptedKey);
 }
 
 // Mounting completes inside the call: the property change is the whole effect, and
@@ -51,7 +52,7 @@ bool FakeStorageAccess::setup()
     if (fakeDevice()->isBroken() || isAccessible()) {
         return false;
     }
-    fakeDevice()->setProperty(mountedKey(), QVariant(true));
+    fakeDevice()->setProperty(Convert::keyName(isMountedKey), QVariant(true));
     return true;
 }
 
@@ -60,7 +61,7 @@ bool FakeStorageAccess::teardown()
     if (fakeDevice()->isBroken() || !isAccessible()) {
         return false;
     }
-    fakeDevice()->setProperty(mountedKey(), QVariant(false));
+    fakeDevice()->setProperty(Convert::keyName(isMountedKey), QVariant(false));
     return true;
 }
 
@@ -68,7 +69,7 @@ void FakeStorageAccess::onPropertyChanged(const QMap<QString, int> &changes)
 {
     // Added, modified and removed alike: a removed key reads as not mounted.
     for (auto it = changes.keyBegin(); it != changes.keyEnd(); ++it) {
-        if (*it == mountedKey()) {
+        if (*it == isMountedKey.name) {
             Q_EMIT accessibilityChanged(isAccessible(), fakeDevice()->udi());
         }
     }

@@ -33,6 +33,9 @@ public:
     explicit FakeStorageAccess(FakeDevice *device);
     ~FakeStorageAccess() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
     bool isAccessible() const override;
     QString filePath() const override;
     bool isIgnored() const override;

@@ -10,13 +10,26 @@ namespace
 {
 using Volume = Vorlix::StorageVolume;
 
-const std::pair<const char *, Volume::UsageType> usageTable[] = {
+constexpr std::pair<const char *, Volume::UsageType> usageTexts[] = {
     { "filesystem", Volume::FileSystem },
     { "partitiontable", Volume::PartitionTable },
     { "raid", Volume::Raid },
     { "unused", Volume::Unused },
     { "encrypted", Volume::Encrypted },
 };
+constexpr auto usageTable = Convert::textMap(usageTexts);
+
+constexpr FakeKey isIgnoredKey { u"isIgnored", FakeKey::Bool };
+constexpr FakeKey usageKey { u"usage", FakeKey::Enum, false, usageTable.texts };
+constexpr FakeKey fsTypeKey { u"fsType", FakeKey::Text };
+constexpr FakeKey labelKey { u"label", FakeKey::Text };
+constexpr FakeKey uuidKey { u"uuid", FakeKey::Text };
+constexpr FakeKey sizeKey { u"size", FakeKey::ULongLong };
+}
+
+QList<FakeKey> FakeVolume::keys()
+{
+    return { isIgnoredKey, usageKey, fsTypeKey, labelKey, uuidKey, sizeKey };
 }
 
 FakeVolume::FakeVolume(FakeDevice *device)
@@ -28,34 +41,33 @@ FakeVolume::~FakeVolume() = default;
 
 bool FakeVolume::isIgnored() const
 {
-    return Convert::toBool(fakeDevice()->property(QStringLiteral("isIgnored")));
+    return readBool(isIgnoredKey);
 }
 
 Vorlix::StorageVolume::UsageType FakeVolume::usage() const
 {
-    const QString text = Convert::toText(fakeDevice()->property(QStringLiteral("usage")));
-    return Convert::mapped(text, usageTable, Volume::Other);
+    return readEnum(usageKey, usageTable, Volume::Other);
 }
 
 QString FakeVolume::fsType() const
 {
-    return Convert::toText(fakeDevice()->property(QStringLiteral("fsType")));
+    return readText(fsTypeKey);
 }
 
 QString FakeVolume::label() const
 {
-    return Convert::toText(fakeDevice()->property(QStringLiteral("label")));
+    return readText(labelKey);
 }
 
 QString FakeVolume::uuid() const
 {
     // As written; the frontend lower-cases it.
-    return Convert::toText(fakeDevice()->property(QStringLiteral("uuid")));
+    return readText(uuidKey);
 }
 
 qulonglong FakeVolume::size() const
 {
-    return Convert::toULongLong(fakeDevice()->property(QStringLiteral("size")));
+    return readULongLong(sizeKey);
 }
 
 QString FakeVolume::encryptedContainerUdi() const

@@ -27,6 +27,9 @@ public:
     explicit FakeVolume(FakeDevice *device);
     ~FakeVolume() override;
 
+    /// The keys this class reads itself (not those of the class it builds on).
+    static QList<FakeKey> keys();
+
 public Q_SLOTS:
     bool isIgnored() const override;
     Vorlix::StorageVolume::UsageType usage() const override;
