@@ -1,7 +1,8 @@
 // Loading machine files, each case against its baseline in interleaved rounds (library,
 // baseline, library, ...), so that both see the same machine load. Prints one Markdown table.
 //
-//   vorlix_bench_machine [--rounds N]        every case; the median ratio of N rounds (5)
+//   vorlix_bench_machine [--rounds N] [--only CASE]   every case (or one); the median ratio of
+//                                                     N rounds (5)
 //   vorlix_bench_machine --child CASE ARG    one measurement in this process (used by the above)
 //
 // Cases:
@@ -11,10 +12,13 @@
 //   peak N      the peak resident memory of each of the two in a process of its own
 //   threads N   the peak of four threads loading the N-device machine at once, against one
 //   deep D      the load of a machine file nested D levels deep, against the stream pass
+//   types N     listFromType(StorageVolume) with no handle held, then with a handle on every
+//               device, against a loop over precomputed per-device type bitmasks
 
 #include "benchsupport.h"
 
 #include <Vorlix/Device>
+#include <Vorlix/DeviceInterface>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
 #include <QCoreApplication>
@@ -32,12 +36,6 @@
 namespace
 {
 using VorlixBench::Clock;
-
-QString mixedMachine(int devices)
-{
-    return VorlixBench::writeMachineFile(QStringLiteral("mixed-%1.xml").arg(devices),
-        VorlixBench::machineFile(VorlixBench::mixedDevices(devices)));
-}
 
 QString deepMachine(int depth)
 {
@@ -167,6 +165,76 @@ qint64 childPeak(const char *what, const QString &path)
     return process.readAllStandardOutput().trimmed().toLongLong();
 }
 
+// Seconds per call of @p body, repeated until a few milliseconds have passed.
+template<typename F>
+double perCall(F body)
+{
+    qsizetype calls = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        body();
+        ++calls;
+        elapsed = VorlixBench::secondsSince(start);
+    } while (elapsed < 0.02);
+    return elapsed / double(calls);
+}
+
+struct TypeRatios
+{
+    QList<double> free; // no handle held
+    QList<double> held;
+};
+
+// In a thread of its own, whose registry loads @p path.
+TypeRatios typeQueries(
+    const QString &path, const QList<VorlixBench::DeviceEntry> &entries, int rounds)
+{
+    using Vorlix::DeviceInterface;
+    const DeviceInterface::Type type = DeviceInterface::StorageVolume;
+    // The least work that answers the question: a type bitmask per device, made beforehand.
+    QList<QPair<QString, quint32>> masks;
+    for (const VorlixBench::DeviceEntry &entry : entries) {
+        quint32 mask = 1u << DeviceInterface::GenericInterface;
+        for (const auto &property : entry.properties) {
+            if (property.first == QLatin1String("interfaces")) {
+                for (const QString &name : property.second.split(QLatin1Char(','))) {
+                    mask |= 1u << DeviceInterface::stringToType(name);
+                }
+            }
+        }
+        masks.append({ entry.udi, mask });
+    }
+    const auto baseline = [&] {
+        QStringList udis;
+        for (const auto &device : std::as_const(masks)) {
+            if (device.second & (1u << type)) {
+                udis.append(device.first);
+            }
+        }
+        return udis.size();
+    };
+    TypeRatios ratios;
+    VorlixBench::useMachine(path);
+    std::thread([&] {
+        qsizetype expected = baseline();
+        const auto query = [&] {
+            if (Vorlix::Device::listFromType(type).size() != expected) {
+                qFatal("the query found other devices");
+            }
+        };
+        query(); // the registry loads the machine: not measured
+        for (int i = 0; i < rounds; ++i) {
+            ratios.free.append(perCall(query) / perCall(baseline));
+        }
+        const QList<Vorlix::Device> all = Vorlix::Device::allDevices();
+        for (int i = 0; i < rounds; ++i) {
+            ratios.held.append(perCall(query) / perCall(baseline));
+        }
+    }).join();
+    return ratios;
+}
+
 struct Spread
 {
     double median = 0;
@@ -198,12 +266,23 @@ int main(int argc, char **argv)
         return child(args.value(2), args.value(3));
     }
     int rounds = 5;
-    if (args.value(1) == QLatin1String("--rounds")) {
-        rounds = std::max(1, args.value(2).toInt());
+    QString only;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--rounds")) {
+            rounds = std::max(1, args.at(i + 1).toInt());
+        } else if (args.at(i) == QLatin1String("--only")) {
+            only = args.at(i + 1);
+        }
     }
+    const auto wanted
+        = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
     QMap<int, QString> mixed;
+    QMap<int, QList<VorlixBench::DeviceEntry>> entries;
     for (int devices : { 1000, 10000, 100000 }) {
-        mixed.insert(devices, mixedMachine(devices));
+        entries.insert(devices, VorlixBench::mixedDevices(devices));
+        mixed.insert(devices,
+            VorlixBench::writeMachineFile(QStringLiteral("mixed-%1.xml").arg(devices),
+                VorlixBench::machineFile(entries.value(devices))));
     }
     QMap<int, QString> deep;
     for (int depth : { 20000, 200000 }) {
@@ -216,61 +295,82 @@ int main(int argc, char **argv)
     std::printf("| case | N | library / baseline, median (lowest–highest) of %d rounds |"
                 " library, median |\n|---|---|---|---|\n",
         rounds);
-    for (int devices : { 1000, 10000, 100000 }) {
-        const QString path = mixed.value(devices);
-        VorlixBench::useMachine(path);
-        QList<double> ratios;
-        QList<double> times;
-        for (int i = 0; i < rounds; ++i) {
-            const double library = timedInThread(libraryLoad);
-            const double baseline = timedInThread([&] { return streamPass(path); });
-            ratios.append(library / baseline);
-            times.append(library);
+    if (wanted("load")) {
+        for (int devices : { 1000, 10000, 100000 }) {
+            const QString path = mixed.value(devices);
+            VorlixBench::useMachine(path);
+            QList<double> ratios;
+            QList<double> times;
+            for (int i = 0; i < rounds; ++i) {
+                const double library = timedInThread(libraryLoad);
+                const double baseline = timedInThread([&] { return streamPass(path); });
+                ratios.append(library / baseline);
+                times.append(library);
+            }
+            std::printf("| load | %d | %s | %.1f ms |\n", devices,
+                qPrintable(cell(spreadOf(ratios))), spreadOf(times).median * 1e3);
+            std::fflush(stdout);
         }
-        std::printf("| load | %d | %s | %.1f ms |\n", devices, qPrintable(cell(spreadOf(ratios))),
-            spreadOf(times).median * 1e3);
-        std::fflush(stdout);
     }
-    for (int devices : { 1000, 10000, 100000 }) {
-        QList<double> ratios;
-        QList<double> peaks;
-        for (int i = 0; i < rounds; ++i) {
-            const qint64 library = childPeak("peak-library", mixed.value(devices));
-            const qint64 baseline = childPeak("peak-baseline", mixed.value(devices));
-            ratios.append(double(library) / double(baseline));
-            peaks.append(double(library));
+    if (wanted("peak")) {
+        for (int devices : { 1000, 10000, 100000 }) {
+            QList<double> ratios;
+            QList<double> peaks;
+            for (int i = 0; i < rounds; ++i) {
+                const qint64 library = childPeak("peak-library", mixed.value(devices));
+                const qint64 baseline = childPeak("peak-baseline", mixed.value(devices));
+                ratios.append(double(library) / double(baseline));
+                peaks.append(double(library));
+            }
+            std::printf("| peak memory of the load | %d | %s | %.0f MB |\n", devices,
+                qPrintable(cell(spreadOf(ratios))), spreadOf(peaks).median / 1e6);
+            std::fflush(stdout);
         }
-        std::printf("| peak memory of the load | %d | %s | %.0f MB |\n", devices,
-            qPrintable(cell(spreadOf(ratios))), spreadOf(peaks).median / 1e6);
-        std::fflush(stdout);
     }
-    for (int devices : { 10000, 100000 }) {
-        QList<double> ratios;
-        QList<double> peaks;
-        for (int i = 0; i < rounds; ++i) {
-            const qint64 four = childPeak("threads-4", mixed.value(devices));
-            const qint64 one = childPeak("peak-library", mixed.value(devices));
-            ratios.append(double(four) / double(one));
-            peaks.append(double(four));
+    if (wanted("threads")) {
+        for (int devices : { 10000, 100000 }) {
+            QList<double> ratios;
+            QList<double> peaks;
+            for (int i = 0; i < rounds; ++i) {
+                const qint64 four = childPeak("threads-4", mixed.value(devices));
+                const qint64 one = childPeak("peak-library", mixed.value(devices));
+                ratios.append(double(four) / double(one));
+                peaks.append(double(four));
+            }
+            std::printf("| peak of four threads loading / one thread | %d | %s | %.0f MB |\n",
+                devices, qPrintable(cell(spreadOf(ratios))), spreadOf(peaks).median / 1e6);
+            std::fflush(stdout);
         }
-        std::printf("| peak of four threads loading / one thread | %d | %s | %.0f MB |\n", devices,
-            qPrintable(cell(spreadOf(ratios))), spreadOf(peaks).median / 1e6);
-        std::fflush(stdout);
     }
-    for (int depth : { 20000, 200000 }) {
-        const QString path = deep.value(depth);
-        VorlixBench::useMachine(path);
-        QList<double> ratios;
-        QList<double> times;
-        for (int i = 0; i < rounds; ++i) {
-            const double library = timedInThread(libraryLoad);
-            const double baseline = timedInThread([&] { return streamPass(path); });
-            ratios.append(library / baseline);
-            times.append(library);
+    if (wanted("types")) {
+        for (int devices : { 1000, 10000, 100000 }) {
+            const TypeRatios ratios
+                = typeQueries(mixed.value(devices), entries.value(devices), rounds);
+            std::printf(
+                "| listFromType(StorageVolume), no handle held / bitmask loop | %d | %s | |\n",
+                devices, qPrintable(cell(spreadOf(ratios.free))));
+            std::printf(
+                "| listFromType(StorageVolume), handles held / bitmask loop | %d | %s | |\n",
+                devices, qPrintable(cell(spreadOf(ratios.held))));
+            std::fflush(stdout);
         }
-        std::printf("| load, nested %d deep | 1 | %s | %.1f ms |\n", depth,
-            qPrintable(cell(spreadOf(ratios))), spreadOf(times).median * 1e3);
-        std::fflush(stdout);
+    }
+    if (wanted("deep")) {
+        for (int depth : { 20000, 200000 }) {
+            const QString path = deep.value(depth);
+            VorlixBench::useMachine(path);
+            QList<double> ratios;
+            QList<double> times;
+            for (int i = 0; i < rounds; ++i) {
+                const double library = timedInThread(libraryLoad);
+                const double baseline = timedInThread([&] { return streamPass(path); });
+                ratios.append(library / baseline);
+                times.append(library);
+            }
+            std::printf("| load, nested %d deep | 1 | %s | %.1f ms |\n", depth,
+                qPrintable(cell(spreadOf(ratios))), spreadOf(times).median * 1e3);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }
