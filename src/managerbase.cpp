@@ -4,6 +4,9 @@
 #if VORLIX_BACKEND_FAKEHW
 #include "backends/fakehw/fakemanager.h"
 #endif
+#if VORLIX_BACKEND_UDEV
+#include "backends/udev/udevmanager.h"
+#endif
 
 namespace Vorlix
 {
@@ -40,6 +43,10 @@ constexpr BackendFactory backendFactories[] = {
         []() -> Ifaces::DeviceManager * {
             return Backends::Fake::FakeManager::createThreadManager(fakeMachineFile());
         } },
+#endif
+#if VORLIX_BACKEND_UDEV
+    { "udev", realHardwareAllowed,
+        []() -> Ifaces::DeviceManager * { return new Backends::UDev::UDevManager(); } },
 #endif
     { nullptr, nullptr, nullptr }, // keeps the table well-formed with no backend built
 };

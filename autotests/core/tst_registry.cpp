@@ -2,6 +2,7 @@
 #include <Vorlix/DeviceNotifier>
 #include <Vorlix/private/backendaccess_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/private/ifaces/devicemanager.h>
 #include <Vorlix/GenericInterface>
 
 #include "testhelpers.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void init();
     void noBackend_data();
     void noBackend();
+    void liveBackendWithoutVariable();
     void fakeBackendLoadsForAPath();
     void defaultHandle();
     void deviceProperties();
@@ -56,8 +58,28 @@ void TestRegistry::init()
 void TestRegistry::noBackend_data()
 {
     QTest::addColumn<bool>("set");
+#if !VORLIX_BACKEND_UDEV
     QTest::addRow("unset") << false;
+#endif
     QTest::addRow("empty") << true;
+}
+
+// Without the variable the live backend of a build that has one loads, and nothing else.
+void TestRegistry::liveBackendWithoutVariable()
+{
+    qunsetenv("VORLIX_FAKEHW");
+    runInFreshThread([] {
+        const QList<QObject *> backends = Vorlix::BackendAccess::threadBackends();
+        QVERIFY(!FakeManager::threadManager());
+#if VORLIX_BACKEND_UDEV
+        QCOMPARE(backends.size(), 1);
+        auto *manager = qobject_cast<Vorlix::Ifaces::DeviceManager *>(backends.first());
+        QVERIFY(manager);
+        QCOMPARE(manager->udiPrefix(), QStringLiteral("/org/vorlix/udev"));
+#else
+        QVERIFY(backends.isEmpty());
+#endif
+    });
 }
 
 void TestRegistry::noBackend()

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The live backend on this machine's real sysfs, with a real udev daemon and a loop device:
+# its block devices, sizes and mounts agree with lsblk and findmnt, and a loop device set
+# up, formatted, mounted, unmounted and detached gives exactly the notifications it should.
+#   autotests/live/run-live-tests.sh BUILD_DIR
+# Needs root. Starts udevd only if none runs, and stops what it started by its PID.
+set -uo pipefail
+
+build=${1:?usage: run-live-tests.sh BUILD_DIR}
+livecheck=$build/autotests/livecheck
+if [ "$(id -u)" -ne 0 ]; then
+    echo "live tests: SKIPPED (they need root: loop devices, a udev daemon, mounting)"
+    exit 0
+fi
+if [ ! -x "$livecheck" ]; then
+    echo "live tests: SKIPPED ($livecheck not built: the live backend is off)"
+    exit 0
+fi
+
+passed=0
+failed=0
+pass() { echo "ok   $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+
+work=$(mktemp -d)
+udevd_pid=
+monitor_pid=
+loop=
+mounted=
+created_run_udev=
+created_dev_disk=
+[ -e /run/udev ] || created_run_udev=1
+[ -e /dev/disk ] || created_dev_disk=1
+
+cleanup() {
+    [ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null && wait "$monitor_pid" 2>/dev/null
+    [ -n "$mounted" ] && umount "$work/mnt" 2>/dev/null
+    [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null
+    if [ -n "$udevd_pid" ]; then
+        udevadm control --exit 2>/dev/null
+        wait "$udevd_pid" 2>/dev/null
+    fi
+    [ -n "$created_run_udev" ] && rm -rf /run/udev
+    [ -n "$created_dev_disk" ] && rm -rf /dev/disk
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+unset VORLIX_FAKEHW
+
+# --- a udev daemon, reused if one runs (it is machine-wide) ---
+if ! udevadm control --ping 2>/dev/null; then
+    /lib/systemd/systemd-udevd >"$work/udevd.log" 2>&1 &
+    udevd_pid=$!
+    for _ in $(seq 500); do
+        udevadm control --ping 2>/dev/null && break
+        sleep 0.01
+    done
+    udevadm control --ping 2>/dev/null || { fail "udevd did not start"; exit 1; }
+    udevadm trigger --action=add --subsystem-match=block
+    udevadm settle --timeout=30
+fi
+
+# --- the machine as it is ---
+if "$livecheck" compare >"$work/compare.log" 2>&1; then
+    pass "block devices, sizes and mounts agree with lsblk and findmnt"
+else
+    fail "the live view differs from lsblk/findmnt:"
+    grep FAIL "$work/compare.log"
+fi
+
+# --- a loop device's life, as an application hears it ---
+truncate -s 64M "$work/disk.img"
+mkdir "$work/mnt"
+"$livecheck" monitor >"$work/monitor.log" 2>&1 &
+monitor_pid=$!
+for _ in $(seq 500); do
+    grep -q '^ready' "$work/monitor.log" && break
+    sleep 0.01
+done
+loop=$(losetup -f --show "$work/disk.img")
+name=${loop#/dev/}
+udevadm settle --timeout=30
+mkfs.ext4 -q -F -L vorlixlive "$loop"
+udevadm settle --timeout=30
+mount "$loop" "$work/mnt" && mounted=1
+sleep 0.3
+umount "$work/mnt" && mounted=
+sleep 0.3
+losetup -d "$loop" && loop=
+udevadm settle --timeout=30
+sleep 0.3
+kill "$monitor_pid"
+wait "$monitor_pid" 2>/dev/null
+monitor_pid=
+
+udi=/org/vorlix/udev/$name
+# Lines about this device only; property changes (udev's probe after mkfs) may come in any
+# number, so consecutive ones count as one.
+seen=$(grep -E " $udi( |\$)" "$work/monitor.log" | sed -E "s| $udi( .*)?\$||" | uniq | tr '\n' ' ')
+expected="added changed accessible 1 accessible 0 removed "
+if [ "$seen" = "$expected" ]; then
+    pass "$name: added, changed, mounted, unmounted, removed"
+else
+    fail "$name: notifications were '$seen', expected '$expected'"
+    cat "$work/monitor.log"
+fi
+
+echo "live tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

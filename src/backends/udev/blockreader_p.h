@@ -1,0 +1,73 @@
+#ifndef VORLIX_UDEV_BLOCKREADER_P_H
+#define VORLIX_UDEV_BLOCKREADER_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Vorlix public API. It may change from version to
+// version without notice, or even be removed.
+//
+
+#include "devicerecord_p.h"
+#include "sysfs_p.h"
+
+#include <QHash>
+
+namespace Vorlix
+{
+namespace Backends
+{
+namespace UDev
+{
+/**
+ * Reads block devices: a disk (whole device) with its partitions and, for an optical
+ * drive, the disc in it. Takes properties from the udev database where udev has an
+ * entry, else from the kernel's uevent file and libblkid.
+ */
+class VORLIX_EXPORT BlockReader
+{
+public:
+    BlockReader(const Sysfs &sysfs, const QString &udiPrefix, const QString &computerUdi);
+
+    /// Also read RAM disks and loop devices without a backing file.
+    void setAllDevices(bool all) { m_all = all; }
+
+    /// The kernel names of the disks, in the kernel's order.
+    QStringList diskNames() const;
+    /// The disk's kernel name for a block device path ("/sys/devices/.../sda/sda1" gives
+    /// "sda"); null for a path that is no block device.
+    QString diskOf(const QString &sysPath, const QString &devType) const;
+    /// The disk @p name and what it holds: the disk first, then its disc, then its
+    /// partitions. Empty for a disk that is left out or gone.
+    QList<DeviceData> readDisk(const QString &name) const;
+
+    QString udiFor(const QString &kernelName) const;
+    QString discUdiFor(const QString &kernelName) const;
+
+    /// The sysfs attributes of a device directory as generic properties (regular files
+    /// that hold text), @p skip excepted.
+    static void addAttributes(
+        const Sysfs &sysfs, const QString &sysPath, QMap<QString, QVariant> &map);
+
+private:
+    struct Kernel;
+    Kernel readKernel(const QString &sysPath, const QString &name) const;
+    bool readDrive(const Kernel &k, DeviceData &device) const;
+    void readOptical(const Kernel &k, DeviceData &drive, QList<DeviceData> &out) const;
+    void readVirtualParent(const Kernel &k, DeviceData &device) const;
+    VolumeData readContent(const Kernel &k, bool wholeDisk, bool hasPartitions) const;
+    Vorlix::StorageDrive::Bus busOf(const Kernel &k, bool *hotpluggable) const;
+    QMap<QString, QString> cdromInfo(const QString &name) const;
+    void finish(DeviceData &device, const Kernel &k) const;
+
+    Sysfs m_sysfs;
+    QString m_prefix;
+    QString m_computerUdi;
+    bool m_all = false;
+};
+}
+}
+}
+
+#endif

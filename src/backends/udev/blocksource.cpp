@@ -1,0 +1,64 @@
+#include "blocksource_p.h"
+
+#include "ueventmonitor_p.h"
+
+namespace Vorlix::Backends::UDev
+{
+using Type = Vorlix::DeviceInterface::Type;
+
+BlockSource::BlockSource(DeviceStore *store)
+    : DeviceSource(store)
+    , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
+{
+    m_reader.setAllDevices(store->options().allBlockDevices);
+}
+
+BlockSource::~BlockSource() = default;
+
+QStringList BlockSource::subsystems() const
+{
+    return { QStringLiteral("block") };
+}
+
+QSet<Vorlix::DeviceInterface::Type> BlockSource::interfaces() const
+{
+    return { Type::GenericInterface, Type::Block, Type::StorageAccess, Type::StorageDrive,
+        Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc };
+}
+
+void BlockSource::enumerate()
+{
+    const QStringList disks = m_reader.diskNames();
+    for (const QString &disk : disks) {
+        store()->replaceGroup(disk, m_reader.readDisk(disk));
+    }
+}
+
+void BlockSource::handleEvent(const UEvent &event)
+{
+    const QString disk = m_reader.diskOf(event.sysPath, event.devType);
+    if (disk.isEmpty()) {
+        return;
+    }
+    if (event.action == QLatin1String("remove")) {
+        // The directory may still be there when the event is read: the event decides.
+        if (disk != event.kernelName) {
+            store()->removeDevice(m_reader.udiFor(event.kernelName));
+        } else {
+            store()->removeGroup(disk);
+        }
+        return;
+    }
+    if (event.action == QLatin1String("move")) {
+        const QString old = event.properties.value(QStringLiteral("DEVPATH_OLD"));
+        const QString oldName = old.mid(old.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!oldName.isEmpty() && oldName != event.kernelName) {
+            store()->removeGroup(oldName);
+            store()->removeDevice(m_reader.udiFor(oldName));
+        }
+    }
+    // add, change, move, online, offline: the disk as it is now says it all. A partition's
+    // event re-reads its disk too, which adds the disk first should it be new.
+    store()->replaceGroup(disk, m_reader.readDisk(disk));
+}
+}

@@ -1,0 +1,27 @@
+#include "devicesource_p.h"
+
+#include "blocksource_p.h"
+#include "platformsources_p.h"
+
+namespace Vorlix::Backends::UDev
+{
+DeviceStore::~DeviceStore() = default;
+
+DeviceSource::DeviceSource(DeviceStore *store)
+    : m_store(store)
+{
+}
+
+DeviceSource::~DeviceSource() = default;
+
+// One line per source.
+std::vector<std::unique_ptr<DeviceSource>> createDeviceSources(DeviceStore *store)
+{
+    std::vector<std::unique_ptr<DeviceSource>> sources;
+    sources.push_back(std::make_unique<BlockSource>(store));
+    sources.push_back(std::make_unique<ProcessorSource>(store));
+    sources.push_back(std::make_unique<PowerSupplySource>(store));
+    sources.push_back(std::make_unique<UsbMediaSource>(store));
+    return sources;
+}
+}

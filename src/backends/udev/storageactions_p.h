@@ -1,0 +1,50 @@
+#ifndef VORLIX_UDEV_STORAGEACTIONS_P_H
+#define VORLIX_UDEV_STORAGEACTIONS_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Vorlix public API. It may change from version to
+// version without notice, or even be removed.
+//
+
+#include <Vorlix/vorlix_export.h>
+
+#include <QtGlobal>
+
+namespace Vorlix
+{
+namespace Backends
+{
+namespace UDev
+{
+class DeviceRecord;
+class UDevManager;
+
+/**
+ * Mounting, unmounting and ejecting on behalf of the live backend's storage accesses and
+ * optical drives: the backend itself only observes. An implementation announces its
+ * requests and results through the record's signals (setupRequested, setupDone, ...,
+ * ejectDone), which every interface object of the device relays; the mount itself shows
+ * up through the mount table as accessibilityChanged.
+ */
+class VORLIX_EXPORT StorageActions
+{
+public:
+    virtual ~StorageActions();
+
+    /// Whether the request was accepted; completion is announced separately.
+    virtual bool setup(DeviceRecord *record) = 0;
+    virtual bool teardown(DeviceRecord *record) = 0;
+    virtual bool eject(DeviceRecord *record) = 0;
+};
+
+/// The actions for one manager (in its thread), or null where none can be taken; then
+/// setup, teardown and eject return false and emit nothing.
+StorageActions *createStorageActions(UDevManager *manager);
+}
+}
+}
+
+#endif

@@ -1,0 +1,86 @@
+#include "udevdevice.h"
+
+#include "udevmanager.h"
+
+#include <utility>
+
+namespace Vorlix::Backends::UDev
+{
+UDevDevice::UDevDevice(const RecordPointer &record, UDevManager *manager)
+    : m_record(record)
+    , m_manager(manager)
+{
+}
+
+UDevDevice::~UDevDevice() = default;
+
+UDevManager *UDevDevice::manager() const
+{
+    return m_manager.data();
+}
+
+QString UDevDevice::udi() const
+{
+    return data().udi;
+}
+
+QString UDevDevice::parentUdi() const
+{
+    return data().parentUdi;
+}
+
+QString UDevDevice::vendor() const
+{
+    return data().vendor;
+}
+
+QString UDevDevice::product() const
+{
+    return data().product;
+}
+
+QString UDevDevice::icon() const
+{
+    using Type = Vorlix::DeviceInterface::Type;
+    if (data().parentUdi.isEmpty()) {
+        return QStringLiteral("system");
+    }
+    static const std::pair<Type, const char *> icons[] = {
+        { Type::OpticalDrive, "cdrom-unmount" },
+        { Type::OpticalDisc, "media-optical" },
+        { Type::PortableMediaPlayer, "ipod-unmount" },
+        { Type::Camera, "camera-unmount" },
+        { Type::Processor, "cpu" },
+        { Type::Battery, "battery" },
+        { Type::NetworkShare, "folder-remote" },
+        { Type::StorageDrive, "hdd-unmount" },
+        { Type::StorageVolume, "drive-harddisk" },
+        { Type::Block, "blockdevice" },
+    };
+    for (const auto &entry : icons) {
+        if (queryDeviceInterface(entry.first)) {
+            return QLatin1String(entry.second);
+        }
+    }
+    return QStringLiteral("hwinfo");
+}
+
+QStringList UDevDevice::emblems() const
+{
+    if (!queryDeviceInterface(Vorlix::DeviceInterface::StorageAccess)) {
+        return QStringList();
+    }
+    return { data().isMounted() ? QStringLiteral("emblem-mounted")
+                                : QStringLiteral("emblem-unmounted") };
+}
+
+QString UDevDevice::description() const
+{
+    return data().description.isEmpty() ? data().product : data().description;
+}
+
+bool UDevDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const
+{
+    return data().offers(type);
+}
+}

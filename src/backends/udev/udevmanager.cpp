@@ -1,0 +1,547 @@
+#include "udevmanager.h"
+
+#include "blockreader_p.h"
+#include "devicesource_p.h"
+#include "platformsources_p.h"
+#include "computerreader_p.h"
+#include "mounttable_p.h"
+#include "storageactions_p.h"
+#include "sysfs_p.h"
+#include "udevdevice.h"
+#include "udevmappings_p.h"
+#include "ueventmonitor_p.h"
+
+#include <Vorlix/genericinterface.h>
+
+#include <algorithm>
+
+#include <memory>
+
+namespace Vorlix::Backends::UDev
+{
+using Type = Vorlix::DeviceInterface::Type;
+
+class UDevManager::Private : public DeviceStore
+{
+public:
+    Private(UDevManager *q, const Options &options);
+
+    void enumerate();
+    void handleEvents(const QList<UEvent> &events);
+    /// Listens to the monitors once the thread can deliver their events.
+    void startWatching();
+    void refreshMounts();
+    void refreshShares();
+
+    // DeviceStore
+    void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
+    void removeGroup(const QString &group) override;
+    void removeDevice(const QString &udi) override;
+    RecordPointer record(const QString &udi) const override { return records.value(udi); }
+    const Sysfs &sysfs() const override { return m_sysfs; }
+    const Options &options() const override { return m_options; }
+    QString udiPrefix() const override { return prefix; }
+    QString computerUdi() const override { return m_computerUdi; }
+
+    /// Adds the device, or brings the existing one up to date, announcing what changed.
+    /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
+    void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
+    void remove(const QString &udi);
+    DeviceData withMounts(const DeviceData &base) const;
+    void indexMounts();
+    void indexSpreadFileSystems();
+
+    UDevManager *q;
+    Options m_options;
+    Sysfs m_sysfs;
+    QString prefix = QStringLiteral(VORLIX_UDEV_UDI_PREFIX);
+    QString m_computerUdi = prefix + QLatin1String("/computer");
+    std::vector<std::unique_ptr<DeviceSource>> sources;
+    std::unique_ptr<UEventMonitor> monitor;
+    std::unique_ptr<MountWatcher> mounts;
+    std::unique_ptr<StorageActions> actions;
+
+    QHash<QString, RecordPointer> records;
+    QStringList order;
+    /// The devices read together from one kernel device, by its name, in read order.
+    QHash<QString, QStringList> groups;
+    QHash<QString, QString> groupOf;
+    /// Announcements are held while the manager is being built: nobody listens yet, and
+    /// what happened meanwhile is simply the state it starts with.
+    bool silent = true;
+
+    // The mount table by device number, source node and (for file systems spread over
+    // several devices) UUID, as indexes into its entries.
+    QHash<quint64, QList<int>> mountsByNumber;
+    QHash<QString, QList<int>> mountsBySource;
+    QHash<QString, QList<int>> mountsByUuid;
+};
+
+static quint64 numberKey(int major, int minor)
+{
+    return (quint64(quint32(major)) << 32) | quint32(minor);
+}
+
+UDevManager::Private::Private(UDevManager *q, const Options &options)
+    : q(q)
+    , m_options(options)
+    , m_sysfs(options.systemRoot)
+{
+}
+
+void UDevManager::Private::enumerate()
+{
+    sources = createDeviceSources(this);
+    const bool live = m_sysfs.root().isEmpty();
+    // The monitor listens before anything is read, so the event of a device that changes
+    // while we read it waits for us afterwards, and nothing is missed.
+    if (live) {
+        QStringList subsystems;
+        for (const auto &source : sources) {
+            subsystems += source->subsystems();
+        }
+        monitor = std::make_unique<UEventMonitor>(subsystems);
+    }
+    QString table = QStringLiteral("/proc/self/mountinfo");
+    if (!m_sysfs.isRegularFile(table) && m_sysfs.isRegularFile(QStringLiteral("/proc/mounts"))) {
+        table = QStringLiteral("/proc/mounts");
+    }
+    mounts = std::make_unique<MountWatcher>(m_sysfs.path(table), live);
+    QObject::connect(mounts.get(), &MountWatcher::changed, q, [this] {
+        refreshMounts();
+        refreshShares();
+    });
+
+    if (m_options.aboutToEnumerate) {
+        m_options.aboutToEnumerate();
+    }
+    mounts->refresh();
+    store(readComputer(m_sysfs, m_computerUdi), QString());
+    indexMounts();
+    for (const auto &source : sources) {
+        source->enumerate();
+    }
+    indexSpreadFileSystems();
+    if (!mountsByUuid.isEmpty()) {
+        refreshMounts();
+    }
+    refreshShares();
+
+    if (monitor && monitor->isValid()) {
+        // Merged into the state read: a device that came during enumeration is there once,
+        // one that went is not there at all.
+        handleEvents(monitor->takePending());
+        QObject::connect(monitor.get(), &UEventMonitor::eventsArrived, q,
+            [this](const QList<UEvent> &events) { handleEvents(events); });
+    }
+    silent = false;
+    startWatching();
+}
+
+void UDevManager::Private::startWatching()
+{
+    if (monitor && monitor->isValid() && !monitor->isStarted() && monitor->start()) {
+        // What came while nothing listened is news now.
+        handleEvents(monitor->takePending());
+    }
+    mounts->start();
+}
+
+void UDevManager::Private::handleEvents(const QList<UEvent> &events)
+{
+    for (const UEvent &event : events) {
+        for (const auto &source : sources) {
+            if (source->subsystems().contains(event.subsystem)) {
+                source->handleEvent(event);
+            }
+        }
+    }
+}
+
+void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
+{
+    QStringList fresh;
+    fresh.reserve(devices.size());
+    for (const DeviceData &device : devices) {
+        fresh.append(device.udi);
+    }
+    const QStringList old = groups.value(group);
+    for (auto it = old.crbegin(); it != old.crend(); ++it) {
+        if (!fresh.contains(*it)) {
+            removeDevice(*it);
+        }
+    }
+    if (fresh.isEmpty()) {
+        groups.remove(group);
+        return;
+    }
+    groups.insert(group, fresh);
+    for (const DeviceData &device : devices) {
+        store(device, group);
+    }
+}
+
+void UDevManager::Private::removeGroup(const QString &group)
+{
+    const QStringList old = groups.take(group);
+    for (auto it = old.crbegin(); it != old.crend(); ++it) {
+        removeDevice(*it);
+    }
+}
+
+void UDevManager::Private::removeDevice(const QString &udi)
+{
+    if (!records.contains(udi)) {
+        return;
+    }
+    QStringList children;
+    for (const QString &other : std::as_const(order)) {
+        const RecordPointer &record = records.value(other);
+        if (record && record->data.parentUdi == udi) {
+            children.append(other);
+        }
+    }
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        removeDevice(*it);
+    }
+    remove(udi);
+}
+
+void UDevManager::Private::remove(const QString &udi)
+{
+    const RecordPointer record = records.take(udi);
+    if (!record) {
+        return;
+    }
+    order.removeOne(udi);
+    const QString group = groupOf.take(udi);
+    const auto members = groups.find(group);
+    if (members != groups.end()) {
+        members->removeAll(udi);
+        if (members->isEmpty()) {
+            groups.erase(members);
+        }
+    }
+    if (!silent) {
+        Q_EMIT q->deviceRemoved(udi);
+    }
+}
+
+void UDevManager::Private::indexMounts()
+{
+    mountsByNumber.clear();
+    mountsBySource.clear();
+    mountsByUuid.clear();
+    const QList<MountEntry> &entries = mounts->entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const MountEntry &entry = entries.at(i);
+        if (entry.major >= 0) {
+            mountsByNumber[numberKey(entry.major, entry.minor)].append(i);
+        }
+        if (entry.source.startsWith(QLatin1String("/dev/"))) {
+            mountsBySource[entry.source].append(i);
+            // /dev/mapper/x and /dev/disk/by-*/ names are links to the node.
+            const QString resolved = m_sysfs.resolve(entry.source);
+            if (!resolved.isEmpty() && resolved != entry.source) {
+                mountsBySource[resolved].append(i);
+            }
+        }
+    }
+}
+
+DeviceData UDevManager::Private::withMounts(const DeviceData &base) const
+{
+    DeviceData data = base;
+    if (!data.offers(Type::Block)) {
+        return data;
+    }
+    const QList<MountEntry> &entries = mounts->entries();
+    QList<int> found = mountsByNumber.value(numberKey(data.block.major, data.block.minor));
+    // btrfs and a few others report a device number of their own; the source names the node.
+    for (int i : mountsBySource.value(data.block.node)) {
+        if (!found.contains(i)) {
+            found.append(i);
+        }
+    }
+    // A file system spread over several devices is mounted from one of them and is as much
+    // mounted on each.
+    if (!data.volume.uuid.isEmpty()) {
+        for (int i : mountsByUuid.value(data.volume.uuid)) {
+            if (!found.contains(i)) {
+                found.append(i);
+            }
+        }
+    }
+    if (found.isEmpty() || data.offers(Type::OpticalDrive)) {
+        return data;
+    }
+    std::sort(found.begin(), found.end());
+    // Whole mounts before bind mounts of a subdirectory, each in table order.
+    QStringList whole;
+    QStringList bound;
+    for (int i : std::as_const(found)) {
+        const MountEntry &entry = entries.at(i);
+        (entry.root == QLatin1String("/") ? whole : bound).append(entry.target);
+    }
+    data.access.mountPoints = whole + bound;
+    if (!data.offers(Type::StorageVolume)) {
+        data.interfaces << Type::StorageVolume;
+    }
+    if (data.volume.usage == Vorlix::StorageVolume::Unused
+        || data.volume.usage == Vorlix::StorageVolume::PartitionTable) {
+        data.volume.usage = Vorlix::StorageVolume::FileSystem;
+        data.volume.ignored = false;
+        data.access.ignored = false;
+    }
+    if (data.volume.fsType.isEmpty()) {
+        data.volume.fsType = entries.at(found.first()).fsType;
+    }
+    data.interfaces << Type::StorageAccess;
+    return data;
+}
+
+void UDevManager::Private::indexSpreadFileSystems()
+{
+    // A file system spread over several devices is mounted from one of them, named by the
+    // source; the UUID it shares with the others stands for all.
+    mountsByUuid.clear();
+    static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
+    QHash<QString, QString> uuidByNode;
+    for (const RecordPointer &record : std::as_const(records)) {
+        const DeviceData &base = record->base;
+        if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
+            uuidByNode.insert(base.block.node, base.volume.uuid);
+        }
+    }
+    if (uuidByNode.isEmpty()) {
+        return;
+    }
+    const QList<MountEntry> &entries = mounts->entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString uuid = uuidByNode.value(entries.at(i).source);
+        if (!uuid.isEmpty()) {
+            mountsByUuid[uuid].append(i);
+        }
+    }
+}
+
+void UDevManager::Private::refreshMounts()
+{
+    indexMounts();
+    indexSpreadFileSystems();
+    const QStringList udis = order;
+    for (const QString &udi : udis) {
+        const RecordPointer record = records.value(udi);
+        if (record && record->base.offers(Type::Block)) {
+            store(record->base, groupOf.value(udi), false);
+        }
+    }
+}
+
+void UDevManager::Private::refreshShares()
+{
+    const QString sharePrefix = prefix + QLatin1String("/share");
+    QHash<QString, DeviceData> shares;
+    QStringList shareOrder;
+    for (const MountEntry &entry : mounts->entries()) {
+        const auto type = Mapping::shareType(entry.fsType);
+        if (type == Vorlix::NetworkShare::Unknown) {
+            continue;
+        }
+        DeviceData share;
+        share.udi = sharePrefix + entry.target;
+        share.parentUdi = m_computerUdi;
+        share.interfaces << Type::GenericInterface << Type::NetworkShare << Type::StorageAccess;
+        share.share.type = type;
+        share.share.url = Mapping::shareUrl(entry.fsType, entry.source);
+        share.access.mountPoints = QStringList { entry.target };
+        share.product = share.share.url.isValid() ? share.share.url.toString() : entry.source;
+        share.description = share.product;
+        share.properties.insert(QStringLiteral("source"), entry.source);
+        share.properties.insert(QStringLiteral("target"), entry.target);
+        share.properties.insert(QStringLiteral("fstype"), entry.fsType);
+        share.properties.insert(QStringLiteral("options"), entry.options);
+        // The last mount on a directory is the one that is seen there.
+        if (!shares.contains(share.udi)) {
+            shareOrder.append(share.udi);
+        }
+        shares.insert(share.udi, share);
+    }
+    const QStringList udis = order;
+    for (const QString &udi : udis) {
+        if (udi.startsWith(sharePrefix) && !shares.contains(udi)) {
+            remove(udi);
+        }
+    }
+    for (const QString &udi : std::as_const(shareOrder)) {
+        store(shares.value(udi), QString());
+    }
+}
+
+// What a change of one property map to the next is, key by key.
+static QMap<QString, int> compare(
+    const QMap<QString, QVariant> &before, const QMap<QString, QVariant> &after)
+{
+    QMap<QString, int> changes;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto other = after.constFind(it.key());
+        if (other == after.cend()) {
+            changes.insert(it.key(), Vorlix::GenericInterface::PropertyRemoved);
+        } else if (other.value() != it.value()) {
+            changes.insert(it.key(), Vorlix::GenericInterface::PropertyModified);
+        }
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key())) {
+            changes.insert(it.key(), Vorlix::GenericInterface::PropertyAdded);
+        }
+    }
+    return changes;
+}
+
+void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
+{
+    DeviceData data = withMounts(base);
+    RecordPointer record = records.value(base.udi);
+    if (!record) {
+        record = RecordPointer::create(data);
+        record->base = base;
+        records.insert(base.udi, record);
+        order.append(base.udi);
+        if (!group.isEmpty()) {
+            groupOf.insert(base.udi, group);
+        }
+        if (!silent) {
+            Q_EMIT q->deviceAdded(base.udi);
+        }
+        return;
+    }
+    if (!fromSysfs) {
+        // Only the mount table changed: the properties read last still stand.
+        data.properties = record->data.properties;
+    } else if (record->attributesLoaded) {
+        BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
+    }
+    const bool wasMounted = record->data.isMounted();
+    const QMap<QString, int> changes = compare(record->data.properties, data.properties);
+    record->base = base;
+    record->data = data;
+    if (silent) {
+        return;
+    }
+    if (!changes.isEmpty()) {
+        Q_EMIT record->propertyChanged(changes);
+    }
+    if (wasMounted != data.isMounted()) {
+        Q_EMIT record->accessibilityChanged(data.isMounted(), data.udi);
+    }
+}
+
+UDevManager::UDevManager(QObject *parent)
+    : UDevManager(threadOptions(), parent)
+{
+}
+
+UDevManager::UDevManager(const Options &options, QObject *parent)
+    : Vorlix::Ifaces::DeviceManager(parent)
+    , d(new Private(this, options))
+{
+    d->actions.reset(createStorageActions(this));
+    d->enumerate();
+}
+
+UDevManager::~UDevManager() = default;
+
+QString UDevManager::udiPrefix() const
+{
+    return d->prefix;
+}
+
+QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
+{
+    QSet<Vorlix::DeviceInterface::Type> types { Type::GenericInterface, Type::NetworkShare,
+        Type::StorageAccess };
+    for (const auto &source : d->sources) {
+        types += source->interfaces();
+    }
+    return types;
+}
+
+QStringList UDevManager::allDevices()
+{
+    d->startWatching();
+    return d->order;
+}
+
+QStringList UDevManager::devicesFromQuery(
+    const QString &parentUdi, Vorlix::DeviceInterface::Type type)
+{
+    d->startWatching();
+    if (parentUdi.isEmpty() && type == Type::Unknown) {
+        return d->order;
+    }
+    QStringList result;
+    for (const QString &udi : std::as_const(d->order)) {
+        const DeviceData &data = d->records.value(udi)->data;
+        if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
+            && (type == Type::Unknown || data.offers(type))) {
+            result.append(udi);
+        }
+    }
+    return result;
+}
+
+QObject *UDevManager::createDevice(const QString &udi)
+{
+    d->startWatching();
+    const RecordPointer record = d->records.value(udi);
+    if (!record) {
+        return nullptr;
+    }
+    return new UDevDevice(record, this);
+}
+
+RecordPointer UDevManager::record(const QString &udi) const
+{
+    return d->records.value(udi);
+}
+
+void UDevManager::loadAttributes(DeviceRecord *record)
+{
+    if (record->attributesLoaded) {
+        return;
+    }
+    record->attributesLoaded = true;
+    BlockReader::addAttributes(d->m_sysfs, record->data.sysPath, record->data.properties);
+}
+
+StorageActions *UDevManager::actions() const
+{
+    return d->actions.get();
+}
+
+const Sysfs &UDevManager::sysfs() const
+{
+    return d->m_sysfs;
+}
+
+PowerSupplyMonitor *UDevManager::powerSupplies() const
+{
+    for (const auto &source : d->sources) {
+        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
+            return power->monitor();
+        }
+    }
+    return nullptr;
+}
+
+QString UDevManager::eventSource() const
+{
+    return d->monitor && d->monitor->isValid() ? d->monitor->source() : QString();
+}
+
+void UDevManager::refreshMountTable()
+{
+    d->mounts->refresh();
+}
+}
