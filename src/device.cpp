@@ -151,17 +151,26 @@ Device::Device(const Device &device)
 
 Device::~Device()
 {
-    DevicePrivate::release(d);
+    if (d) { // null once moved from
+        DevicePrivate::release(d);
+    }
 }
 
 Device &Device::operator=(const Device &device)
 {
     if (d != device.d) {
         device.d->ref.ref();
-        DevicePrivate::release(d);
+        if (d) {
+            DevicePrivate::release(d);
+        }
         d = device.d;
     }
     return *this;
+}
+
+bool Device::operator==(const Device &other) const
+{
+    return d == other.d || (!isValid() && !other.isValid());
 }
 
 namespace

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace Vorlix
 {
 class DevicePrivate;
@@ -40,8 +42,28 @@ public:
 
     explicit Device(const QString &udi = QString());
     Device(const Device &device);
+    /// Takes over the record of @p other, which may then only be assigned to or destroyed.
+    Device(Device &&other) noexcept
+        : d(std::exchange(other.d, nullptr))
+    {
+    }
     ~Device();
     Device &operator=(const Device &device);
+    Device &operator=(Device &&other) noexcept
+    {
+        Device moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    void swap(Device &other) noexcept { std::swap(d, other.d); }
+
+    /**
+     * True when both handles share one record (the same UDI, in the same thread), or when
+     * neither is valid: all invalid handles are alike, as their properties are. Validity
+     * follows the device, so two handles can become equal or unequal as devices come and go.
+     */
+    bool operator==(const Device &other) const;
+    bool operator!=(const Device &other) const { return !operator==(other); }
 
     bool isValid() const;
     QString udi() const;
@@ -82,6 +104,14 @@ private:
     friend class DeviceManagerPrivate;
     friend class DevicePrivate;
 };
+
+inline void swap(Device &first, Device &second) noexcept
+{
+    first.swap(second);
 }
+}
+
+// A handle is one pointer: lists move it with memcpy instead of counting references.
+Q_DECLARE_TYPEINFO(Vorlix::Device, Q_RELOCATABLE_TYPE);
 
 #endif

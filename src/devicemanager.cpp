@@ -34,24 +34,25 @@ DeviceManagerPrivate::DeviceManagerPrivate()
     m_nullDevice->ref.ref();
     loadBackends();
     const QList<QObject *> backends = managerBackends();
-    for (QObject *backend : backends) {
-        // Signatures stay as written: the object system quotes them in its warnings.
-        // clang-format off
-        connect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
-        connect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
-        // clang-format on
+    for (QObject *object : backends) {
+        // Every backend of the table is a manager (its factory returns one).
+        const auto *backend = static_cast<Ifaces::DeviceManager *>(object);
+        connect(backend, &Ifaces::DeviceManager::deviceAdded, this,
+            &DeviceManagerPrivate::_k_deviceAdded);
+        connect(backend, &Ifaces::DeviceManager::deviceRemoved, this,
+            &DeviceManagerPrivate::_k_deviceRemoved);
     }
 }
 
 DeviceManagerPrivate::~DeviceManagerPrivate()
 {
     const QList<QObject *> backends = managerBackends();
-    for (QObject *backend : backends) {
-        // Signatures stay as written: the object system quotes them in its warnings.
-        // clang-format off
-        disconnect(backend, SIGNAL(deviceAdded(QString)), this, SLOT(_k_deviceAdded(QString)));
-        disconnect(backend, SIGNAL(deviceRemoved(QString)), this, SLOT(_k_deviceRemoved(QString)));
-        // clang-format on
+    for (QObject *object : backends) {
+        const auto *backend = static_cast<Ifaces::DeviceManager *>(object);
+        disconnect(backend, &Ifaces::DeviceManager::deviceAdded, this,
+            &DeviceManagerPrivate::_k_deviceAdded);
+        disconnect(backend, &Ifaces::DeviceManager::deviceRemoved, this,
+            &DeviceManagerPrivate::_k_deviceRemoved);
     }
 
     // Records still registered are held by handles that outlive this thread, or only by

@@ -1,3 +1,4 @@
+#include <Vorlix/private/ifaces/devicemanager.h>
 #include <Vorlix/private/managerbase_p.h>
 
 #if VORLIX_BACKEND_FAKEHW
@@ -19,7 +20,7 @@ struct BackendFactory
 {
     const char *name;
     bool (*loads)(); // asked once per registry, when it is created
-    QObject *(*create)(); // a new manager, owned by the registry; null if it cannot start
+    Ifaces::DeviceManager *(*create)(); // a new manager, owned by the registry; null if none
 };
 
 // Read afresh for every registry: a thread that starts using the library after the
@@ -39,7 +40,7 @@ struct BackendFactory
 constexpr BackendFactory backendFactories[] = {
 #if VORLIX_BACKEND_FAKEHW
     { "fakehw", [] { return !fakeMachineFile().isEmpty(); },
-        []() -> QObject * {
+        []() -> Ifaces::DeviceManager * {
             return Backends::Fake::FakeManager::createThreadManager(fakeMachineFile());
         } },
 #endif
@@ -64,7 +65,7 @@ void ManagerBasePrivate::loadBackends()
         if (!factory.name || !factory.loads()) {
             continue;
         }
-        if (QObject *backend = factory.create()) {
+        if (Ifaces::DeviceManager *backend = factory.create()) {
             m_backends.append(backend);
         }
     }

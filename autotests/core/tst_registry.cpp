@@ -34,6 +34,9 @@ private Q_SLOTS:
     void unknownUdiAttachesLater();
     void removeAndAdd();
     void lastHandleReleasesRecord();
+    void moveAndSwap();
+    void equality_data();
+    void equality();
     void addedSlotSeesAttachedRecord();
     void foreignPrefix();
     void registriesPerThread();
@@ -240,6 +243,74 @@ void TestRegistry::lastHandleReleasesRecord()
         const Device again(udi);
         QVERIFY(again.isValid());
         QVERIFY(backendDevice(again));
+    });
+}
+
+static_assert(std::is_nothrow_move_constructible_v<Device>);
+static_assert(std::is_nothrow_move_assignable_v<Device>);
+static_assert(QTypeInfo<Device>::isRelocatable);
+
+void TestRegistry::moveAndSwap()
+{
+    runInFreshThread([] {
+        QPointer<QObject> computer;
+        QPointer<QObject> volume;
+        {
+            Device a(QStringLiteral(P "/computer"));
+            computer = backendDevice(a);
+            Device moved(std::move(a));
+            QCOMPARE(backendDevice(moved), computer.data());
+            a = Device(QStringLiteral(P "/volume")); // a moved-from handle takes a new record
+            volume = backendDevice(a);
+            QVERIFY(volume);
+
+            swap(a, moved);
+            QCOMPARE(backendDevice(a), computer.data());
+            QCOMPARE(moved.udi(), QStringLiteral(P "/volume"));
+
+            moved = std::move(a); // drops the volume's only handle
+            QVERIFY(!volume);
+            QCOMPARE(backendDevice(moved), computer.data());
+            Device &same = moved;
+            moved = std::move(same); // self-move keeps the record
+            QCOMPARE(backendDevice(moved), computer.data());
+
+            QList<Device> list { moved, moved };
+            list.insert(0, Device(QStringLiteral(P "/storage_drive")));
+            list.removeLast();
+            QCOMPARE(list.last().udi(), QStringLiteral(P "/computer"));
+        }
+        QVERIFY(!computer); // every move left the count right: the record went with the last
+    });
+}
+
+void TestRegistry::equality_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("equal");
+    QTest::addRow("same UDI") << QStringLiteral(P "/volume") << QStringLiteral(P "/volume") << true;
+    QTest::addRow("other device") << QStringLiteral(P "/volume") << QStringLiteral(P "/computer")
+                                  << false;
+    QTest::addRow("valid and invalid")
+        << QStringLiteral(P "/volume") << QStringLiteral(P "/nothing") << false;
+    QTest::addRow("two unknown UDIs")
+        << QStringLiteral(P "/nothing") << QStringLiteral(P "/other") << true;
+    QTest::addRow("unknown and empty") << QStringLiteral(P "/nothing") << QString() << true;
+}
+
+void TestRegistry::equality()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, equal);
+    runInFreshThread([&] {
+        const Device a(first);
+        const Device b(second);
+        QCOMPARE(a == b, equal);
+        QCOMPARE(b == a, equal);
+        QCOMPARE(a != b, !equal);
+        QVERIFY(a == a);
     });
 }
 

@@ -2,7 +2,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -104,6 +106,13 @@ private Q_SLOTS:
     void environmentNamesTheMachine();
     void debugChatterOnlyWhenVerbose();
     void simulateFromStandardInput();
+    void withoutMachine();
+    void machineFromStandardInput();
+    void compactJson();
+    void deviceTextsEscaped();
+    void deepChains();
+    void simulateJsonLines();
+    void monitorUntilInterrupted();
 };
 
 void TestVorlixctl::commands_data()
@@ -127,10 +136,8 @@ void TestVorlixctl::commands_data()
         QStringLiteral("--help") } << 0
                                   << QStringList { QStringLiteral(
                                          "Usage: vorlixctl [--machine FILE] [--verbose] list "
-                                         "[--type TYPE] [--parent UDI]") }
+                                         "[--type TYPE] [--parent DEVICE] [-o COLUMNS]") }
                                   << QStringList() << QString();
-    QTest::addRow("no-backend") << QStringList { QStringLiteral("tree") } << 3 << QStringList()
-                                << QStringList() << QStringLiteral("no backend is configured");
     QTest::addRow("unreadable-machine")
         << QStringList { QStringLiteral("--machine"), QStringLiteral("/no/such/machine.xml"),
                QStringLiteral("list") }
@@ -176,10 +183,11 @@ void TestVorlixctl::commands_data()
         << args({ QStringLiteral("details"), prefix + QStringLiteral("BAT0") }) << 0
         << QStringList { prefix + QStringLiteral("BAT0"), QStringLiteral("icon: hwinfo"),
                QStringLiteral("interfaces: GenericInterface, Battery"), QStringLiteral("Battery"),
-               QStringLiteral("type: PrimaryBattery"), QStringLiteral("chargePercent: 78"),
+               QStringLiteral("type: PrimaryBattery"), QStringLiteral("chargePercent: 78%"),
                QStringLiteral("chargeState: Discharging"), QStringLiteral("technology: LithiumIon"),
-               QStringLiteral("energy: 41.28"), QStringLiteral("GenericInterface (raw properties)"),
-               QStringLiteral("technology: 1"), QStringLiteral("currentLevel: 41280") }
+               QStringLiteral("energy: 41.28 Wh"),
+               QStringLiteral("GenericInterface (raw properties)"), QStringLiteral("technology: 1"),
+               QStringLiteral("currentLevel: 41280") }
         << QStringList() << QString();
     QTest::addRow("details-optical-drive")
         << args({ QStringLiteral("details"), prefix + QStringLiteral("dvd_writer") }) << 0
@@ -190,13 +198,16 @@ void TestVorlixctl::commands_data()
                               "Dvdplusrw|Dvdplusdl"),
                QStringLiteral("writeSpeeds: {8, 6, 4, 2}") }
         << QStringList() << QString();
-    QTest::addRow("details-disc")
-        << args({ QStringLiteral("details"), prefix + QStringLiteral("dvd_disc") }) << 0
-        << QStringList { QStringLiteral("OpticalDisc"),
-               QStringLiteral("discType: DvdPlusRecordable"),
-               QStringLiteral("availableContent: Data"), QStringLiteral("capacity: 4700372992"),
-               QStringLiteral("usage: FileSystem"), QStringLiteral("emblems: emblem-unmounted") }
-        << QStringList() << QString();
+    QTest::addRow("details-disc") << args(
+        { QStringLiteral("details"), prefix + QStringLiteral("dvd_disc") })
+                                  << 0
+                                  << QStringList { QStringLiteral("OpticalDisc"),
+                                         QStringLiteral("discType: DvdPlusRecordable"),
+                                         QStringLiteral("availableContent: Data"),
+                                         QStringLiteral("capacity: 4.4G (4700372992 bytes)"),
+                                         QStringLiteral("usage: FileSystem"),
+                                         QStringLiteral("emblems: emblem-unmounted") }
+                                  << QStringList() << QString();
     QTest::addRow("details-volume-uuid-lowercased")
         << args({ QStringLiteral("details"), prefix + QStringLiteral("nvme0n1p2") }) << 0
         << QStringList { QStringLiteral("uuid: 3f1e6b2c-9d4a-4e51-b7c8-0a2d5f6e8b91"),
@@ -205,7 +216,7 @@ void TestVorlixctl::commands_data()
         << QStringList() << QString();
     QTest::addRow("details-processor")
         << args({ QStringLiteral("details"), prefix + QStringLiteral("cpu0") }) << 0
-        << QStringList { QStringLiteral("maxSpeed: 5200"),
+        << QStringList { QStringLiteral("maxSpeed: 5200 MHz"),
                QStringLiteral("instructionSets: IntelMmx|IntelSse|IntelSse2|IntelSse3|"
                               "IntelSse4|IntelSse41") }
         << QStringList() << QString();
@@ -311,6 +322,199 @@ void TestVorlixctl::commands_data()
     QTest::addRow("simulate-missing-script")
         << args({ QStringLiteral("simulate"), QStringLiteral("/no/such/script") }) << 2
         << QStringList() << QStringList() << QStringLiteral("cannot read the script");
+
+    const QString names = script("tool-names.xml");
+    const QString desktop = example("desktop.xml");
+    auto on = [](const QString &machine, std::initializer_list<QString> rest) {
+        return QStringList { QStringLiteral("--machine"), machine } + QStringList(rest);
+    };
+    QTest::addRow("help-all") << QStringList { QStringLiteral("--help-all") } << 0
+                              << QStringList { QStringLiteral("Commands:"),
+                                     QStringLiteral("Usage: vorlixctl [--machine FILE] [--verbose] "
+                                                    "check FILE"),
+                                     QStringLiteral("Usage: vorlixctl [--machine FILE] [--verbose] "
+                                                    "monitor"),
+                                     QStringLiteral(
+                                         "-p, --property <name> Print only <name>=value for these "
+                                         "properties: a") }
+                              << QStringList() << QString();
+
+    // Addressing: a UDI, a short name, a device node, a mount point.
+    QTest::addRow("details-short-name")
+        << args({ QStringLiteral("details"), QStringLiteral("BAT0") }) << 0
+        << QStringList { prefix + QStringLiteral("BAT0") } << QStringList() << QString();
+    QTest::addRow("details-node") << args(
+        { QStringLiteral("details"), QStringLiteral("/dev/nvme0n1p2") })
+                                  << 0
+                                  << QStringList { prefix + QStringLiteral("nvme0n1p2"),
+                                         QStringLiteral("filePath: /") }
+                                  << QStringList() << QString();
+    // A drive and its disc share the node; the node names the drive.
+    QTest::addRow("details-shared-node")
+        << on(desktop, { QStringLiteral("details"), QStringLiteral("/dev/sr0") }) << 0
+        << QStringList { prefix + QStringLiteral("sr0") }
+        << QStringList { prefix + QStringLiteral("sr0_disc") } << QString();
+    QTest::addRow("details-ambiguous-short-name")
+        << on(names, { QStringLiteral("details"), QStringLiteral("sda1") }) << 2 << QStringList()
+        << QStringList()
+        << QStringLiteral("sda1 names several devices: /org/vorlix/fakehw/hostA/sda1, "
+                          "/org/vorlix/fakehw/hostB/sda1");
+    QTest::addRow("details-unknown-short-name")
+        << args({ QStringLiteral("details"), QStringLiteral("sdz9") }) << 1 << QStringList()
+        << QStringList() << QStringLiteral("no device sdz9");
+    QTest::addRow("mount-node")
+        << on(names, { QStringLiteral("mount"), QStringLiteral("/dev/vdb1") }) << 0
+        << QStringList { QStringLiteral("mount ") + prefix + QStringLiteral("hostB/sda1: true") }
+        << QStringList() << QString();
+    QTest::addRow("unmount-mount-point")
+        << args({ QStringLiteral("unmount"), QStringLiteral("/home/") }) << 0
+        << QStringList { QStringLiteral("unmount ") + prefix + QStringLiteral("nvme0n1p3: true") }
+        << QStringList() << QString();
+    QTest::addRow("eject-disc-asks-its-drive")
+        << on(desktop, { QStringLiteral("eject"), QStringLiteral("sr0_disc") }) << 4
+        << QStringList { QStringLiteral("eject ") + prefix + QStringLiteral("sr0: false") }
+        << QStringList() << QString();
+    QTest::addRow("list-parent-short-name")
+        << args(
+               { QStringLiteral("list"), QStringLiteral("--parent"), QStringLiteral("dvd_writer") })
+        << 0 << QStringList { prefix + QStringLiteral("dvd_disc") } << QStringList() << QString();
+
+    // Single values, as scripts read them.
+    QTest::addRow("details-value")
+        << args({ QStringLiteral("details"), QStringLiteral("BAT0"), QStringLiteral("-p"),
+               QStringLiteral("chargePercent"), QStringLiteral("--value") })
+        << 0 << QStringList { QStringLiteral("78%") } << QStringList() << QString();
+    QTest::addRow("details-properties")
+        << args({ QStringLiteral("details"), QStringLiteral("nvme0n1p2"), QStringLiteral("-p"),
+               QStringLiteral("fsType,mountPoint,StorageVolume.size,vendor"),
+               QStringLiteral("--bytes") })
+        << 0
+        << QStringList { QStringLiteral("fsType=ext4"), QStringLiteral("mountPoint=/"),
+               QStringLiteral("StorageVolume.size=107374182400"), QStringLiteral("vendor=") }
+        << QStringList() << QString();
+    QTest::addRow("details-raw-key")
+        << args({ QStringLiteral("details"), QStringLiteral("BAT0"), QStringLiteral("-p"),
+               QStringLiteral("currentLevel"), QStringLiteral("--value") })
+        << 0 << QStringList { QStringLiteral("41280") } << QStringList() << QString();
+    QTest::addRow("details-unknown-property")
+        << args({ QStringLiteral("details"), QStringLiteral("BAT0"), QStringLiteral("-p"),
+               QStringLiteral("chargePercnt") })
+        << 1 << QStringList() << QStringList()
+        << QStringLiteral("has no property chargePercnt; did you mean chargePercent?");
+    QTest::addRow("details-property-of-missing-interface")
+        << args({ QStringLiteral("details"), QStringLiteral("cpu0"), QStringLiteral("-p"),
+               QStringLiteral("fsType") })
+        << 1 << QStringList() << QStringList() << QStringLiteral("has no property fsType");
+    QTest::addRow("list-unknown-column")
+        << args({ QStringLiteral("list"), QStringLiteral("-o"), QStringLiteral("name,sise") }) << 2
+        << QStringList() << QStringList()
+        << QStringLiteral("unknown column sise; did you mean size?");
+    QTest::addRow("list-unknown-qualified-column")
+        << args({ QStringLiteral("list"), QStringLiteral("-o"),
+               QStringLiteral("StorageVolume.lable") })
+        << 2 << QStringList() << QStringList()
+        << QStringLiteral("StorageVolume has no property lable; did you mean StorageVolume.label?");
+    QTest::addRow("tree-ascii")
+        << args({ QStringLiteral("tree"), QStringLiteral("--ascii") }) << 0
+        << QStringList { QStringLiteral("| |- ") + prefix
+                   + QStringLiteral("nvme0n1p1 \"EFI System Partition\" "
+                                    "[Block, StorageAccess, StorageVolume]"),
+               QStringLiteral("`- ") + stick.chopped(7)
+                   + QStringLiteral(" \"Ultra Fit\" [Block, StorageDrive]"),
+               QStringLiteral("`- ") + stick
+                   + QStringLiteral(" \"SANDISK\" [Block, StorageAccess, StorageVolume]") }
+        << QStringList() << QString();
+    // Like lsblk's MOUNTPOINT: only while mounted.
+    QTest::addRow("list-mount-point")
+        << on(desktop,
+               { QStringLiteral("list"), QStringLiteral("--type"), QStringLiteral("StorageAccess"),
+                   QStringLiteral("-o"), QStringLiteral("name,mountPoint") })
+        << 0 << QStringList { QStringLiteral("sda2 /"), QStringLiteral("sdc1") }
+        << QStringList { QStringLiteral("sdc1 /media/user/EOS_DIGITAL") } << QString();
+    QTest::addRow("compact-without-json")
+        << args({ QStringLiteral("tree"), QStringLiteral("--compact") }) << 2 << QStringList()
+        << QStringList() << QStringLiteral("--compact needs --json");
+
+    // Predicates: what cannot parse fails; what parses but cannot match as meant is warned of.
+    QTest::addRow("query-unrecognised-character")
+        << args({ QStringLiteral("query"), QStringLiteral("IS Block;") }) << 2 << QStringList()
+        << QStringList() << QStringLiteral("the predicate does not parse: IS Block;");
+    QTest::addRow("query-machine-file-spelling")
+        << args({ QStringLiteral("query"), QStringLiteral("StorageVolume.usage == 'filesystem'") })
+        << 0 << QStringList() << QStringList()
+        << QStringLiteral("warning: StorageVolume.usage: 'filesystem' is how a machine file "
+                          "spells it; a predicate takes the enumerator name 'FileSystem'");
+    QTest::addRow("query-machine-file-enum-text")
+        << args({ QStringLiteral("query"), QStringLiteral("OpticalDisc.discType == 'cd_rom'") })
+        << 0 << QStringList() << QStringList()
+        << QStringLiteral("'cd_rom' is how a machine file spells it; a predicate takes the "
+                          "enumerator name 'CdRom'");
+    QTest::addRow("query-unknown-property")
+        << args({ QStringLiteral("query"), QStringLiteral("StorageVolume.usag == 'FileSystem'") })
+        << 0 << QStringList() << QStringList()
+        << QStringLiteral("StorageVolume has no property usag; did you mean StorageVolume.usage?");
+    QTest::addRow("query-unknown-flag")
+        << args({ QStringLiteral("query"),
+               QStringLiteral("[IS Block AND OpticalDrive.supportedMedia & 'Dvdplusdll']") })
+        << 0 << QStringList() << QStringList()
+        << QStringLiteral("MediumType has no key 'Dvdplusdll'; did you mean 'Dvdplusdl'?");
+
+    // Machine files.
+    QTest::addRow("not-well-formed")
+        << on(script("tool-notwellformed.xml"), { QStringLiteral("list") }) << 3 << QStringList()
+        << QStringList()
+        << QStringLiteral("tool-notwellformed.xml:4:10: the machine file is not well-formed XML: "
+                          "Opening and ending tag mismatch.");
+    const QString check = script("tool-check.xml") + QLatin1Char(':');
+    QTest::addRow("check-problems")
+        << QStringList { QStringLiteral("check"), script("tool-check.xml") } << 1
+        << QStringList { check + QStringLiteral("4:31: unknown interface Harddisk"),
+               check + QStringLiteral("5:27: parent /org/vorlix/fakehw/nowhere does not exist"),
+               check + QStringLiteral("7:25: size: 'lots' is not an unsigned 64-bit integer"),
+               check
+                   + QStringLiteral("8:29: no interface of the device reads key driveTyp; did you "
+                                    "mean driveType?"),
+               check
+                   + QStringLiteral("9:27: key fsType is read by StorageVolume, which the device "
+                                    "does not offer"),
+               check
+                   + QStringLiteral("11:40: duplicate UDI /org/vorlix/fakehw/disk (first at line "
+                                    "3); this device replaces it"),
+               check
+                   + QStringLiteral("13:25: key name given twice (first at line 12); this value "
+                                    "replaces it"),
+               check
+                   + QStringLiteral("15:29: UDI /elsewhere/x does not start with "
+                                    "/org/vorlix/fakehw: the device is never valid"),
+               check
+                   + QStringLiteral("18:42: device /org/vorlix/fakehw/empty has no property, so "
+                                    "it creates no device"),
+               check
+                   + QStringLiteral("21:32: chargeState: 'dischargin' is not one of its texts; did "
+                                    "you mean 'discharging'?"),
+               check
+                   + QStringLiteral("22:35: isRechargeable: 'yes' is not a boolean (true or "
+                                    "false)"),
+               check
+                   + QStringLiteral("25:31: Processor is offered but none of its keys is given "
+                                    "(number, maxSpeed, canChangeFrequency, instructionSets)") }
+        << QStringList() << QStringLiteral("tool-check.xml: 12 problems");
+    QTest::addRow("check-not-well-formed")
+        << QStringList { QStringLiteral("check"), script("tool-notwellformed.xml") } << 1
+        << QStringList { script("tool-notwellformed.xml")
+               + QStringLiteral(":4:10: not well-formed XML: Opening and ending tag mismatch.") }
+        << QStringList() << QStringLiteral("1 problem");
+    QTest::addRow("check-unreadable")
+        << QStringList { QStringLiteral("check"), QStringLiteral("/no/such/machine.xml") } << 3
+        << QStringList() << QStringList() << QStringLiteral("cannot read the machine file");
+    for (const char *machine : { "laptop.xml", "desktop.xml", "server.xml" }) {
+        QTest::addRow("check-%s", machine)
+            << QStringList { QStringLiteral("check"), example(machine) } << 0 << QStringList()
+            << QStringList() << QString();
+    }
+    QTest::addRow("simulate-unterminated-value")
+        << args({ QStringLiteral("simulate"), script("tool-badquote.txt") }) << 2 << QStringList()
+        << QStringList() << QStringLiteral("tool-badquote.txt:1: unterminated quote");
 }
 
 void TestVorlixctl::commands()
@@ -369,6 +573,41 @@ void TestVorlixctl::exactOutput_data()
         QStringLiteral("--parent"), prefix + QStringLiteral("nvme0n1"),
         QStringLiteral("StorageAccess.accessible == true") }
                                   << udis({ "nvme0n1p1", "nvme0n1p2", "nvme0n1p3" });
+    QTest::addRow("list-columns") << QStringList { QStringLiteral("list"), QStringLiteral("--type"),
+        QStringLiteral("StorageVolume"), QStringLiteral("-o"), QStringLiteral("name,size,fsType") }
+                                  << QStringList { QStringLiteral("NAME SIZE FSTYPE"),
+                                         QStringLiteral("dvd_disc 4.4G udf"),
+                                         QStringLiteral("nvme0n1 931.5G"),
+                                         QStringLiteral("nvme0n1p1 260M vfat"),
+                                         QStringLiteral("nvme0n1p2 100G ext4"),
+                                         QStringLiteral("nvme0n1p3 815.7G ext4"),
+                                         QStringLiteral("nvme0n1p4 15.6G swap"),
+                                         QStringLiteral("usb_stick_volume 57.3G vfat") };
+    QTest::addRow("list-bytes-no-headings")
+        << QStringList { QStringLiteral("list"), QStringLiteral("--parent"),
+               QStringLiteral("nvme0n1"), QStringLiteral("-o"), QStringLiteral("size"),
+               QStringLiteral("--bytes"), QStringLiteral("-n") }
+        << QStringList { QStringLiteral("272629760"), QStringLiteral("107374182400"),
+               QStringLiteral("875829583872"), QStringLiteral("16727932928") };
+    // Plain numbers, one space between fields, blanks inside a value escaped.
+    QTest::addRow("list-raw") << QStringList { QStringLiteral("list"), QStringLiteral("--type"),
+        QStringLiteral("Battery"), QStringLiteral("-o"),
+        QStringLiteral("name,chargePercent,energy,timeToEmpty,product"), QStringLiteral("--raw") }
+                              << QStringList { QStringLiteral("BAT0 78 41.28 17691 5B10W51867"),
+                                     QStringLiteral("mouse_battery 55 0 0 MX\\x20Anywhere\\x203") };
+    QTest::addRow("query-columns")
+        << QStringList { QStringLiteral("query"), QStringLiteral("IS Battery"),
+               QStringLiteral("-o"), QStringLiteral("name,chargeState,energyRate,timeToEmpty") }
+        << QStringList { QStringLiteral("NAME CHARGESTATE ENERGYRATE TIMETOEMPTY"),
+               QStringLiteral("BAT0 Discharging 8.4 W 4h 55min"),
+               QStringLiteral("mouse_battery Discharging 0 W 0s") };
+    QTest::addRow("details-duration") << QStringList { QStringLiteral("details"),
+        QStringLiteral("BAT0"), QStringLiteral("-p"), QStringLiteral("timeToEmpty"),
+        QStringLiteral("--value") } << QStringList { QStringLiteral("4h 55min") };
+    QTest::addRow("details-speed") << QStringList { QStringLiteral("details"),
+        QStringLiteral("cpu2"), QStringLiteral("-p"), QStringLiteral("maxSpeed,Processor.number") }
+                                   << QStringList { QStringLiteral("maxSpeed=3900 MHz"),
+                                          QStringLiteral("Processor.number=2") };
 }
 
 void TestVorlixctl::exactOutput()
@@ -451,6 +690,26 @@ void TestVorlixctl::json_data()
                                      << "[IS Battery AND Battery.type == 'UpsBattery']";
     QTest::addRow("query-devices")
         << example("server.xml") << query << "devices/0/udi" << prefix + QLatin1String("ups");
+    QTest::addRow("list-column-number")
+        << laptop
+        << QStringList { QStringLiteral("list"), QStringLiteral("-o"), QStringLiteral("name,size"),
+               QStringLiteral("--json") }
+        << "devices/12/size"
+        << "1000204886016";
+    QTest::addRow("list-column-missing-interface")
+        << laptop
+        << QStringList { QStringLiteral("list"), QStringLiteral("-o"), QStringLiteral("name,size"),
+               QStringLiteral("--json") }
+        << "devices/0/size"
+        << "(null)";
+    const QString names = script("tool-names.xml");
+    QTest::addRow("nan-is-null") << names << details("BAT1") << "device/properties/Battery/energy"
+                                 << "(null)";
+    QTest::addRow("infinity-is-null")
+        << names << details("BAT1") << "device/properties/Battery/temperature"
+        << "(null)";
+    QTest::addRow("control-characters-kept") << names << details("evil") << "device/product"
+                                             << QString::fromUtf8("red\u009b31m\u202etxt\tx");
 }
 
 void TestVorlixctl::json()
@@ -512,6 +771,206 @@ void TestVorlixctl::simulateFromStandardInput()
                          "PropertyModified})")));
     QVERIFY2(result.stderrText.contains(QLatin1String("<stdin>:5: unterminated quote")),
         qPrintable(result.stderrText));
+}
+
+void TestVorlixctl::withoutMachine()
+{
+    const Run result = run({ QStringLiteral("list") });
+#ifdef VORLIX_LIVE_BACKEND
+    // The live machine: at least the computer itself.
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.lines.size() > 1, result.stdoutText.constData());
+#else
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.stderrText.contains(QLatin1String("no backend is configured: this build has "
+                                                      "no live backend")),
+        qPrintable(result.stderrText));
+#endif
+    // An empty VORLIX_FAKEHW keeps the live machine out, whatever the build.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VORLIX_FAKEHW"), QString());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VORLIXCTL_PATH), { QStringLiteral("monitor") });
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY(process.readAllStandardError().contains("VORLIX_FAKEHW is empty"));
+}
+
+void TestVorlixctl::machineFromStandardInput()
+{
+    QFile file(example("laptop.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray laptop = file.readAll();
+    const Run result
+        = run({ QStringLiteral("--machine"), QStringLiteral("-"), QStringLiteral("list"),
+                  QStringLiteral("--type"), QStringLiteral("Battery") },
+            QString(), laptop);
+    QCOMPARE(result.stderrText, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines, udis({ "BAT0", "mouse_battery" }) + QStringList { QString() });
+
+    const Run broken
+        = run({ QStringLiteral("--machine"), QStringLiteral("-"), QStringLiteral("tree") },
+            QString(), "<machine>\n<device udi='x'>\n");
+    QCOMPARE(broken.exitCode, 3);
+    QVERIFY2(broken.stderrText.contains(QLatin1String("<stdin>:3:0: the machine file is not "
+                                                      "well-formed XML")),
+        qPrintable(broken.stderrText));
+
+    const Run both = run({ QStringLiteral("--machine"), QStringLiteral("-"),
+                             QStringLiteral("simulate"), QStringLiteral("-") },
+        QString(), laptop);
+    QCOMPARE(both.exitCode, 2);
+    QVERIFY2(both.stderrText.contains(QLatin1String("standard input cannot hold both")),
+        qPrintable(both.stderrText));
+}
+
+void TestVorlixctl::compactJson()
+{
+    for (const char *command : { "tree", "list", "details" }) {
+        QStringList arguments { QStringLiteral("--machine"), example("laptop.xml"),
+            QLatin1String(command), QStringLiteral("--json"), QStringLiteral("--compact") };
+        if (qstrcmp(command, "details") == 0) {
+            arguments.append(QStringLiteral("dvd_writer"));
+        }
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.stdoutText.count('\n'), 1);
+        QVERIFY(result.stdoutText.endsWith('\n'));
+        QJsonParseError error;
+        QJsonDocument::fromJson(result.stdoutText, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    }
+}
+
+// A device text never reaches the terminal with a character that could act on it.
+void TestVorlixctl::deviceTextsEscaped()
+{
+    const QString names = script("tool-names.xml");
+    const QList<QStringList> commands {
+        { QStringLiteral("tree") },
+        { QStringLiteral("details"), QStringLiteral("evil") },
+        { QStringLiteral("list"), QStringLiteral("-o"), QStringLiteral("name,vendor,product") },
+        { QStringLiteral("details"), QStringLiteral("evil"), QStringLiteral("-p"),
+            QStringLiteral("vendor") },
+    };
+    for (const QStringList &command : commands) {
+        const Run result = run(QStringList { QStringLiteral("--machine"), names } + command);
+        QCOMPARE(result.exitCode, 0);
+        const QString text = QString::fromUtf8(result.stdoutText);
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool unsafe = (u < 0x20 && u != u'\n') || (u >= 0x7f && u <= 0x9f)
+                || (u >= 0x202a && u <= 0x202e);
+            QVERIFY2(!unsafe,
+                qPrintable(command.join(QLatin1Char(' ')) + QStringLiteral(": ")
+                    + QString::number(u, 16)));
+        }
+        QVERIFY2(text.contains(QLatin1String("red\\x9b31m\\u202etxt\\x09x"))
+                || text.contains(QLatin1String("line\\x0abreak")),
+            qPrintable(text));
+    }
+}
+
+void TestVorlixctl::deepChains()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    auto chain = [&](int length) {
+        const QString path = directory.filePath(QStringLiteral("chain%1.xml").arg(length));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return QString();
+        }
+        file.write("<machine>\n");
+        for (int i = 0; i < length; ++i) {
+            file.write(QStringLiteral("<device udi=\"%1d%2\">").arg(prefix).arg(i).toUtf8());
+            if (i > 0) {
+                file.write(QStringLiteral("<property key=\"parent\">%1d%2</property>")
+                               .arg(prefix)
+                               .arg(i - 1)
+                               .toUtf8());
+            }
+            file.write("<property key=\"name\">n</property></device>\n");
+        }
+        file.write("</machine>\n");
+        return path;
+    };
+    // A recursive walk overflows the stack on this chain.
+    const Run text = run({ QStringLiteral("--machine"), chain(15000), QStringLiteral("tree") });
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.lines.size(), 15001);
+    QCOMPARE(text.lines.at(14999),
+        QStringLiteral("[14999] └─ ") + prefix + QStringLiteral("d14999 \"n\""));
+    QVERIFY(text.lines.at(14999).size() < 400);
+
+    // Building the nested document in memory copies it once per level.
+    const Run json = run({ QStringLiteral("--machine"), chain(5000), QStringLiteral("tree"),
+        QStringLiteral("--json"), QStringLiteral("--compact") });
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(json.stdoutText.count("\"children\":["), 5000);
+    QCOMPARE(json.stdoutText.count("\"children\":[]"), 1);
+    QVERIFY(json.stdoutText.endsWith("\"valid\":true,\"vendor\":\"\"}]}\n"));
+}
+
+void TestVorlixctl::simulateJsonLines()
+{
+    const QString battery = prefix + QStringLiteral("BAT0");
+    const Run result = run(
+        { QStringLiteral("--machine"), example("laptop.xml"), QStringLiteral("simulate"),
+            QStringLiteral("--json"), QStringLiteral("-") },
+        QString(), "charge-state BAT0 charging\nunplug /dev/nvme0n1p1\nset usb_stick label x\n");
+    QCOMPARE(result.stderrText, QString());
+    QCOMPARE(result.exitCode, 0);
+    QList<QJsonObject> objects;
+    const QList<QByteArray> lines = result.stdoutText.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+        objects.append(document.object());
+    }
+    auto has = [&](const QByteArray &json) {
+        const QJsonObject wanted = QJsonDocument::fromJson(json).object();
+        return objects.contains(wanted);
+    };
+    QVERIFY(has("{\"line\": 1, \"command\": \"charge-state BAT0 charging\"}"));
+    QVERIFY(has(("{\"udi\": \"" + battery.toUtf8()
+        + "\", \"interface\": \"Battery\", \"signal\": \"chargeStateChanged\", \"arguments\": [1, "
+          "\""
+        + battery.toUtf8() + "\"]}")));
+    QVERIFY(has(("{\"udi\": \"" + prefix.toUtf8()
+        + "nvme0n1p1\", \"interface\": \"DeviceNotifier\", \"signal\": \"deviceRemoved\", "
+          "\"arguments\": [\""
+        + prefix.toUtf8() + "nvme0n1p1\"]}")));
+    QVERIFY(has(("{\"udi\": \"" + prefix.toUtf8()
+        + "usb_stick\", \"interface\": \"GenericInterface\", \"signal\": \"propertyChanged\", "
+          "\"arguments\": [{\"label\": \"PropertyAdded\"}]}")));
+    QVERIFY(has("{\"line\": 3, \"result\": true}"));
+}
+
+void TestVorlixctl::monitorUntilInterrupted()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VORLIX_FAKEHW"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VORLIXCTL_PATH),
+        { QStringLiteral("--machine"), example("laptop.xml"), QStringLiteral("monitor"),
+            QStringLiteral("--json") });
+    QVERIFY(process.waitForStarted());
+    // Still running after a while: it waits for notifications, it does not end by itself.
+    QVERIFY(!process.waitForFinished(500));
+    process.terminate(); // SIGTERM, as an interrupt
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(process.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestVorlixctl)

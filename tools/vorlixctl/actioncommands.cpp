@@ -1,58 +1,197 @@
 // mount, unmount and eject: one action, with the notifications it causes.
+#include "address.h"
 #include "cli.h"
-#include "machineactions.h"
+#include "deviceview.h"
 #include "notificationlog.h"
+#include "textformat.h"
+
+#include <Vorlix/Device>
+#include <Vorlix/OpticalDrive>
+#include <Vorlix/StorageAccess>
+#include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakedevice.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace Vorlixctl
 {
+using Vorlix::Device;
+using Vorlix::DeviceInterface;
+
 namespace
 {
-int perform(
-    const Invocation &invocation, const QString &verb, ActionResult (*action)(const QString &udi))
+// How long to wait for a backend's answer. The live backend bounds its own calls; this only
+// keeps the tool from waiting for ever on one that never answers.
+constexpr int answerTimeoutMs = 5 * 60 * 1000;
+// After a successful answer, how long to wait for the change that the mount table reports.
+constexpr int settleTimeoutMs = 3000;
+
+enum class Action { Mount, Unmount, Eject };
+
+struct Outcome
 {
-    const QString udi = invocation.arguments.first();
+    bool answered = false;
+    Vorlix::ErrorType error = Vorlix::NoError;
+    QVariant data;
+    bool changed = false; // accessibilityChanged seen
+};
+
+// The daemon's error name and message, whatever shape the backend gives them.
+QString errorText(const Outcome &outcome)
+{
+    const QVariant &data = outcome.data;
+    QString text;
+    if (data.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = data.toMap();
+        const QString name = map.value(QStringLiteral("name")).toString();
+        const QString message = map.value(QStringLiteral("message")).toString();
+        text = name.isEmpty() || message.isEmpty() ? QString(name + message)
+                                                   : QString(name + QStringLiteral(": ") + message);
+    } else if (data.canConvert<QStringList>() && data.metaType().id() != QMetaType::QString) {
+        text = data.toStringList().join(QStringLiteral(": "));
+    } else {
+        text = data.toString();
+    }
+    const QString code = QStringLiteral("error %1").arg(uint(outcome.error));
+    return text.isEmpty() ? code : text + QStringLiteral(" (") + code + QLatin1Char(')');
+}
+
+bool isSimulated(const Device &device)
+{
+    return qobject_cast<Vorlix::Backends::Fake::FakeDevice *>(
+               Vorlix::BackendAccess::backendDevice(device))
+        != nullptr;
+}
+
+// The drive for eject: the device itself, or the drive a disc (or its volume) sits in.
+QString driveOf(const QString &udi)
+{
+    QString current = udi;
+    for (int steps = 0; !current.isEmpty() && steps < 64; ++steps) {
+        const Device device(current);
+        if (device.isDeviceInterface(DeviceInterface::OpticalDrive)) {
+            return current;
+        }
+        current = device.parentUdi();
+    }
+    return udi;
+}
+
+int perform(const Invocation &invocation, const QString &verb, Action action)
+{
+    const DeviceInterface::Type wanted
+        = action == Action::Eject ? DeviceInterface::OpticalDrive : DeviceInterface::StorageAccess;
+    const Resolution resolution = resolveDevice(invocation.arguments.first(), wanted, true);
+    if (resolution.code != Success) {
+        complain(resolution.error);
+        return resolution.code;
+    }
+    const QString udi = action == Action::Eject ? driveOf(resolution.udi) : resolution.udi;
+    Device device(udi);
+    DeviceInterface *iface = device.asDeviceInterface(wanted);
+    if (!iface) {
+        complain(QStringLiteral("%1 has no %2 interface")
+                     .arg(udi, DeviceInterface::typeToString(wanted)));
+        return NoSuchDevice;
+    }
+
     NotificationLog log;
     log.followAll();
-    const ActionResult result = action(udi);
-    if (result.code != Success && result.code != Refused) {
-        complain(result.text);
-        return result.code;
+    Outcome outcome;
+    QEventLoop loop;
+    auto done = [&](Vorlix::ErrorType error, const QVariant &data, const QString &) {
+        outcome.answered = true;
+        outcome.error = error;
+        outcome.data = data;
+        loop.quit();
+    };
+    bool accepted = false;
+    if (action == Action::Eject) {
+        auto *drive = qobject_cast<Vorlix::OpticalDrive *>(iface);
+        QObject::connect(drive, &Vorlix::OpticalDrive::ejectDone, &loop, done);
+        accepted = drive->eject();
+    } else {
+        auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
+        QObject::connect(access,
+            action == Action::Mount ? &Vorlix::StorageAccess::setupDone
+                                    : &Vorlix::StorageAccess::teardownDone,
+            &loop, done);
+        QObject::connect(access, &Vorlix::StorageAccess::accessibilityChanged, &loop, [&] {
+            outcome.changed = true;
+            if (outcome.answered) {
+                loop.quit();
+            }
+        });
+        accepted = action == Action::Mount ? access->setup() : access->teardown();
     }
-    out() << verb << ' ' << udi << ": " << result.text << '\n';
-    return result.code;
+    const QString name = printable(udi);
+    if (!accepted) {
+        out() << verb << ' ' << name << ": false\n";
+        return Refused;
+    }
+    // The simulated backend completes inside the call and sends no answer.
+    if (!isSimulated(device)) {
+        if (!outcome.answered) {
+            QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!outcome.answered) {
+            out() << verb << ' ' << name << ": false\n";
+            complain(QStringLiteral("%1 %2: no answer from the backend within %3 s")
+                         .arg(verb, udi)
+                         .arg(answerTimeoutMs / 1000));
+            return Refused;
+        }
+        if (outcome.error != Vorlix::NoError) {
+            out() << verb << ' ' << name << ": false\n";
+            complain(QStringLiteral("%1 %2: %3").arg(verb, udi, errorText(outcome)));
+            return Refused;
+        }
+        // Show the change of the mount table that follows the answer, when it comes soon.
+        if (action != Action::Eject && !outcome.changed) {
+            QTimer::singleShot(settleTimeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    out() << verb << ' ' << name << ": true\n";
+    return Success;
 }
 
 int runMount(const Invocation &invocation)
 {
-    return perform(invocation, QStringLiteral("mount"), mount);
+    return perform(invocation, QStringLiteral("mount"), Action::Mount);
 }
 
 int runUnmount(const Invocation &invocation)
 {
-    return perform(invocation, QStringLiteral("unmount"), unmount);
+    return perform(invocation, QStringLiteral("unmount"), Action::Unmount);
 }
 
 int runEject(const Invocation &invocation)
 {
-    return perform(invocation, QStringLiteral("eject"), eject);
+    return perform(invocation, QStringLiteral("eject"), Action::Eject);
 }
 }
 
 QList<Command> actionCommands()
 {
     const QString notes = QStringLiteral(
-        " Prints each notification an application receives, then whether the backend took the "
-        "request (exit code 4 when it did not).");
+        "DEVICE is a UDI, a device node (/dev/sdb1), a mount point or a short name. Prints each "
+        "notification an application receives, then the backend's answer: true, or false with "
+        "exit code 4 when it refused or failed (the error on stderr). A live backend's answer "
+        "is waited for.");
     return {
-        { QStringLiteral("mount"), QStringLiteral("UDI"),
-            QStringLiteral("Set up (mount) the storage access of a device.") + notes, false, 1, 1,
+        { QStringLiteral("mount"), QStringLiteral("DEVICE"),
+            QStringLiteral("Set up (mount) the storage access of a device."), notes, false, 1, 1,
             nullptr, runMount },
-        { QStringLiteral("unmount"), QStringLiteral("UDI"),
-            QStringLiteral("Tear down (unmount) the storage access of a device.") + notes, false, 1,
+        { QStringLiteral("unmount"), QStringLiteral("DEVICE"),
+            QStringLiteral("Tear down (unmount) the storage access of a device."), notes, false, 1,
             1, nullptr, runUnmount },
-        { QStringLiteral("eject"), QStringLiteral("UDI"),
-            QStringLiteral("Ask an optical drive to eject its disc.") + notes, false, 1, 1, nullptr,
-            runEject },
+        { QStringLiteral("eject"), QStringLiteral("DEVICE"),
+            QStringLiteral("Eject the disc of an optical drive (the drive, or its disc)."), notes,
+            false, 1, 1, nullptr, runEject },
     };
 }
 }

@@ -1,9 +1,15 @@
 // list, tree, details and query: reading the machine without changing it.
+#include "address.h"
 #include "cli.h"
+#include "columns.h"
 #include "deviceview.h"
+#include "jsonwriter.h"
+#include "predicatelint.h"
 #include "setup.h"
+#include "textformat.h"
 
 #include <Vorlix/Device>
+#include <Vorlix/GenericInterface>
 #include <Vorlix/Predicate>
 
 #include <QHash>
@@ -20,12 +26,158 @@ namespace
 {
 const QString typeOption = QStringLiteral("type");
 const QString parentOption = QStringLiteral("parent");
+const QString outputOption = QStringLiteral("output");
+const QString outputAllOption = QStringLiteral("output-all");
+const QString noHeadingsOption = QStringLiteral("noheadings");
+const QString propertyOption = QStringLiteral("property");
+const QString valueOption = QStringLiteral("value");
 
-void printDevices(const QList<Device> &devices, bool json, QJsonObject object = QJsonObject())
+QCommandLineOption parentOptionSpec()
 {
-    if (!json) {
+    return { parentOption,
+        QStringLiteral("Only the direct children of <device> (a UDI, /dev node or short name)."),
+        QStringLiteral("device") };
+}
+
+QList<QCommandLineOption> columnOptions()
+{
+    return {
+        { { QStringLiteral("o"), outputOption },
+            QStringLiteral("Print these columns, with headings: general fields (udi, name, "
+                           "parent, vendor, product, description, displayName, icon, emblems, "
+                           "interfaces), interface properties by name (size, usage, fsType, "
+                           "label, chargePercent, ...) or as Interface.property, and mountPoint."),
+            QStringLiteral("columns") },
+        { outputAllOption, QStringLiteral("Print every column.") },
+        { { QStringLiteral("n"), noHeadingsOption },
+            QStringLiteral("Leave out the heading line.") },
+        { QStringLiteral("bytes"), QStringLiteral("Print sizes in bytes, not in binary units.") },
+        { QStringLiteral("raw"),
+            QStringLiteral("Print plain values: no units, no headings, no alignment; columns "
+                           "separated by one space, blanks in values written as \\x20.") },
+    };
+}
+
+// Resolves --parent; an empty result with @p status set when it names nothing.
+QString parentUdi(const Invocation &invocation, int &status)
+{
+    status = Success;
+    const QString text = invocation.parser.value(parentOption);
+    if (text.isEmpty()) {
+        return QString();
+    }
+    const Resolution resolution = resolveDevice(text);
+    if (resolution.code != Success) {
+        complain(resolution.error);
+        status = resolution.code;
+    }
+    return resolution.udi;
+}
+
+bool readColumns(const Invocation &invocation, QList<Column> &columns, int &status)
+{
+    status = Success;
+    if (invocation.parser.isSet(outputAllOption)) {
+        columns = allColumns();
+        return true;
+    }
+    if (!invocation.parser.isSet(outputOption)) {
+        return true;
+    }
+    const QStringList values = invocation.parser.values(outputOption);
+    for (const QString &value : values) {
+        const QStringList names = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &name : names) {
+            Column column;
+            QString error;
+            if (!parseColumn(name.trimmed(), column, error)) {
+                complain(error);
+                status = UsageError;
+                return false;
+            }
+            columns.append(column);
+        }
+    }
+    return true;
+}
+
+void printTable(QList<Device> devices, const QList<Column> &columns, const Invocation &invocation)
+{
+    if (invocation.json) {
+        JsonWriter writer(out(), invocation.compact);
+        writer.beginObject();
+        writer.key(QStringLiteral("devices"));
+        writer.beginArray();
+        for (Device &device : devices) {
+            QJsonObject object;
+            for (const Column &column : columns) {
+                object.insert(column.name, cellJson(device, column));
+            }
+            writer.value(object);
+        }
+        writer.endArray();
+        writer.endObject();
+        writer.finish();
+        return;
+    }
+    QList<QStringList> rows;
+    if (!invocation.style.raw && !invocation.parser.isSet(noHeadingsOption)) {
+        QStringList heading;
+        for (const Column &column : columns) {
+            heading.append(column.name.toUpper());
+        }
+        rows.append(heading);
+    }
+    for (Device &device : devices) {
+        QStringList row;
+        for (const Column &column : columns) {
+            const QString text = cellText(device, column, invocation.style);
+            row.append(invocation.style.raw ? printable(text, true) : text);
+        }
+        rows.append(row);
+    }
+    if (invocation.style.raw) {
+        for (const QStringList &row : std::as_const(rows)) {
+            out() << row.join(QLatin1Char(' ')) << '\n';
+        }
+        return;
+    }
+    QList<qsizetype> widths(columns.size(), 0);
+    for (const QStringList &row : std::as_const(rows)) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            widths[i] = qMax(widths[i], row.at(i).size());
+        }
+    }
+    for (const QStringList &row : std::as_const(rows)) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const bool last = i == row.size() - 1;
+            if (i > 0) {
+                line += QLatin1Char(' ');
+            }
+            if (isNumeric(columns.at(i))) {
+                line += row.at(i).rightJustified(widths.at(i));
+            } else {
+                line += last ? row.at(i) : row.at(i).leftJustified(widths.at(i));
+            }
+        }
+        while (line.endsWith(QLatin1Char(' '))) {
+            line.chop(1);
+        }
+        out() << line << '\n';
+    }
+}
+
+void printDevices(const QList<Device> &devices, const Invocation &invocation,
+    const QList<Column> &columns, QJsonObject object = QJsonObject())
+{
+    if (!columns.isEmpty()) {
+        printTable(devices, columns, invocation);
+        return;
+    }
+    if (!invocation.json) {
         for (const Device &device : devices) {
-            out() << device.udi() << '\n';
+            out() << printable(device.udi()) << '\n';
         }
         return;
     }
@@ -34,13 +186,7 @@ void printDevices(const QList<Device> &devices, bool json, QJsonObject object = 
         array.append(deviceSummary(device));
     }
     object.insert(QLatin1String("devices"), array);
-    printJson(object);
-}
-
-void addParentOption(QCommandLineParser &parser)
-{
-    parser.addOption({ parentOption, QStringLiteral("Only the direct children of <udi>."),
-        QStringLiteral("udi") });
+    printJson(object, invocation.compact);
 }
 
 // --- list ---
@@ -55,28 +201,38 @@ QString typeNames()
     return names.join(QStringLiteral(", "));
 }
 
-void addListOptions(QCommandLineParser &parser)
+QList<QCommandLineOption> listOptions()
 {
-    parser.addOption({ typeOption,
-        QStringLiteral("Only devices offering the interface <type>: %1.").arg(typeNames()),
-        QStringLiteral("type") });
-    addParentOption(parser);
+    return QList<QCommandLineOption> {
+        { typeOption,
+            QStringLiteral("Only devices offering the interface <type>: %1.").arg(typeNames()),
+            QStringLiteral("type") },
+        parentOptionSpec(),
+    }
+    + columnOptions();
 }
 
 int runList(const Invocation &invocation)
 {
-    const QString parent = invocation.parser.value(parentOption);
-    if (!parent.isEmpty() && !Device(parent).isValid()) {
-        complain(QStringLiteral("no device %1").arg(parent));
-        return NoSuchDevice;
+    int status = Success;
+    QList<Column> columns;
+    if (!readColumns(invocation, columns, status)) {
+        return status;
+    }
+    const QString parent = parentUdi(invocation, status);
+    if (status != Success) {
+        return status;
     }
     QList<Device> devices;
     if (invocation.parser.isSet(typeOption)) {
         const QString name = invocation.parser.value(typeOption);
         const DeviceInterface::Type type = interfaceType(name);
         if (type == DeviceInterface::Unknown) {
-            complain(QStringLiteral("unknown interface type %1; the types are %2")
-                         .arg(name, typeNames()));
+            const QString close = closestName(name, typeNames().split(QStringLiteral(", ")));
+            complain(QStringLiteral("unknown interface type %1; %2")
+                         .arg(name,
+                             close.isEmpty() ? QStringLiteral("the types are ") + typeNames()
+                                             : QStringLiteral("did you mean %1?").arg(close)));
             return UsageError;
         }
         devices = Device::listFromType(type, parent);
@@ -94,7 +250,7 @@ int runList(const Invocation &invocation)
             devices = children;
         }
     }
-    printDevices(devices, invocation.json);
+    printDevices(devices, invocation, columns);
     return Success;
 }
 
@@ -127,9 +283,9 @@ Forest buildForest(const QList<Device> &devices)
 
 QString treeLabel(const Device &device)
 {
-    QString label = device.udi();
+    QString label = printable(device.udi());
     if (!device.product().isEmpty()) {
-        label += QStringLiteral("  \"") + device.product() + QLatin1Char('"');
+        label += QStringLiteral("  \"") + printable(device.product()) + QLatin1Char('"');
     }
     // Every device offers GenericInterface; naming it on every line would say nothing.
     QStringList names = interfaceNames(device);
@@ -140,54 +296,129 @@ QString treeLabel(const Device &device)
     return label;
 }
 
-void printBranch(const Forest &forest, const Device &device, const QString &prefix, bool last,
-    bool root, QSet<QString> &shown)
+// Beyond this depth the indentation stops growing, or a long chain would print a number of
+// characters that grows with the square of its length.
+constexpr int maxIndent = 64;
+
+struct Glyphs
 {
-    shown.insert(device.udi());
-    out() << (root ? QString() : prefix + (last ? QStringLiteral("└─ ") : QStringLiteral("├─ ")))
-          << treeLabel(device) << '\n';
-    const QString childPrefix
-        = root ? QString() : prefix + (last ? QStringLiteral("   ") : QStringLiteral("│  "));
-    const QList<Device> children = forest.children.value(device.udi());
-    for (int i = 0; i < children.size(); ++i) {
-        if (!shown.contains(children.at(i).udi())) {
-            printBranch(
-                forest, children.at(i), childPrefix, i == children.size() - 1, false, shown);
+    QString branch, lastBranch, pipe, blank;
+};
+
+// One open level of the walk: a device's children and the next one to show.
+struct Level
+{
+    QList<Device> children;
+    qsizetype next = 0;
+};
+
+// The walks are iterative: a parent chain as deep as the machine is large must not
+// exhaust the call stack.
+void printTree(const Forest &forest, const Device &root, const Glyphs &glyphs, QSet<QString> &shown)
+{
+    shown.insert(root.udi());
+    out() << treeLabel(root) << '\n';
+    QList<Level> stack { { forest.children.value(root.udi()), 0 } };
+    QList<bool> lastFlags; // per level below the root: whether its branch was the last one
+    while (!stack.isEmpty()) {
+        Level &level = stack.last();
+        if (level.next >= level.children.size()) {
+            stack.removeLast();
+            if (!lastFlags.isEmpty()) {
+                lastFlags.removeLast();
+            }
+            continue;
         }
+        const Device device = level.children.at(level.next++);
+        if (shown.contains(device.udi())) {
+            continue;
+        }
+        shown.insert(device.udi());
+        const bool last = level.next == level.children.size();
+        QString prefix;
+        const qsizetype depth = lastFlags.size();
+        for (qsizetype i = 0; i < qMin<qsizetype>(depth, maxIndent); ++i) {
+            prefix += lastFlags.at(i) ? glyphs.blank : glyphs.pipe;
+        }
+        if (depth > maxIndent) {
+            prefix += QStringLiteral("[%1] ").arg(depth + 1);
+        }
+        out() << prefix << (last ? glyphs.lastBranch : glyphs.branch) << treeLabel(device) << '\n';
+        lastFlags.append(last);
+        stack.append({ forest.children.value(device.udi()), 0 });
     }
 }
 
-QJsonObject jsonBranch(const Forest &forest, const Device &device, QSet<QString> &shown)
+// Writes the device objects with their children. "children" sorts before every other key of
+// a device object, so each object can be written as its subtree is walked.
+void writeJsonTree(
+    const Forest &forest, const Device &root, JsonWriter &writer, QSet<QString> &shown)
 {
-    shown.insert(device.udi());
-    QJsonObject object = deviceSummary(device);
-    QJsonArray children;
-    const QList<Device> list = forest.children.value(device.udi());
-    for (const Device &child : list) {
-        if (!shown.contains(child.udi())) {
-            children.append(jsonBranch(forest, child, shown));
+    struct Open
+    {
+        Device device;
+        QList<Device> children;
+        qsizetype next = 0;
+    };
+    auto open = [&](const Device &device) {
+        shown.insert(device.udi());
+        writer.beginObject();
+        writer.key(QStringLiteral("children"));
+        writer.beginArray();
+        return Open { device, forest.children.value(device.udi()), 0 };
+    };
+    QList<Open> stack { open(root) };
+    while (!stack.isEmpty()) {
+        Open &top = stack.last();
+        if (top.next < top.children.size()) {
+            const Device child = top.children.at(top.next++);
+            if (!shown.contains(child.udi())) {
+                stack.append(open(child));
+            }
+            continue;
         }
+        writer.endArray();
+        const QJsonObject summary = deviceSummary(top.device);
+        for (auto it = summary.constBegin(); it != summary.constEnd(); ++it) {
+            writer.key(it.key());
+            writer.value(it.value());
+        }
+        writer.endObject();
+        stack.removeLast();
     }
-    object.insert(QLatin1String("children"), children);
-    return object;
+}
+
+QList<QCommandLineOption> treeOptions()
+{
+    return { { QStringLiteral("ascii"),
+        QStringLiteral("Draw the branches with ASCII characters only.") } };
 }
 
 int runTree(const Invocation &invocation)
 {
     const QList<Device> devices = Device::allDevices();
     const Forest forest = buildForest(devices);
-    QList<Device> roots = forest.roots;
+    const Glyphs glyphs = invocation.style.ascii
+        ? Glyphs { QStringLiteral("|- "), QStringLiteral("`- "), QStringLiteral("|  "),
+              QStringLiteral("   ") }
+        : Glyphs { QStringLiteral("├─ "), QStringLiteral("└─ "), QStringLiteral("│  "),
+              QStringLiteral("   ") };
     QSet<QString> shown;
-    QJsonArray array;
+    JsonWriter writer(out(), invocation.compact);
+    if (invocation.json) {
+        writer.beginObject();
+        writer.key(QStringLiteral("devices"));
+        writer.beginArray();
+    }
     // Devices on a parent cycle hang under no root; start a tree at the first of each.
     auto walk = [&](const Device &root) {
         if (invocation.json) {
-            array.append(jsonBranch(forest, root, shown));
+            writeJsonTree(forest, root, writer, shown);
         } else {
-            printBranch(forest, root, QString(), true, true, shown);
+            printTree(forest, root, glyphs, shown);
         }
     };
-    for (const Device &root : std::as_const(roots)) {
+    for (const Device &root : std::as_const(forest.roots)) {
         walk(root);
     }
     for (const Device &device : devices) {
@@ -196,33 +427,106 @@ int runTree(const Invocation &invocation)
         }
     }
     if (invocation.json) {
-        QJsonObject object;
-        object.insert(QLatin1String("devices"), array);
-        printJson(object);
+        writer.endArray();
+        writer.endObject();
+        writer.finish();
     }
     return Success;
 }
 
 // --- details ---
 
+QList<QCommandLineOption> detailsOptions()
+{
+    return {
+        { { QStringLiteral("p"), propertyOption },
+            QStringLiteral("Print only <name>=value for these properties: a general field, "
+                           "mountPoint, an interface property (size or StorageVolume.size) "
+                           "or a raw property key. May be repeated or comma-separated."),
+            QStringLiteral("name") },
+        { valueOption, QStringLiteral("With --property, print the values alone.") },
+        { QStringLiteral("bytes"), QStringLiteral("Print sizes in bytes only.") },
+        { QStringLiteral("raw"), QStringLiteral("Print plain values, without units.") },
+    };
+}
+
+// One named value of a device, as details -p prints it; false when the device has none.
+bool namedValue(
+    Device &device, const QString &name, const Style &style, QString &text, QString &error)
+{
+    Column column;
+    if (parseColumn(name, column, error)) {
+        if (!hasValue(device, column)) {
+            error = QStringLiteral("%1 has no property %2").arg(device.udi(), name);
+            return false;
+        }
+        text = cellText(device, column, style);
+        return true;
+    }
+    const auto *generic = device.as<Vorlix::GenericInterface>();
+    if (generic && generic->propertyExists(name)) {
+        text = formatValue(generic->property(name));
+        return true;
+    }
+    QStringList candidates = columnNames();
+    if (generic) {
+        candidates += generic->allProperties().keys();
+    }
+    const QString close = closestName(name, candidates);
+    error = QStringLiteral("%1 has no property %2").arg(device.udi(), name)
+        + (close.isEmpty() ? QString() : QStringLiteral("; did you mean %1?").arg(close));
+    return false;
+}
+
 int runDetails(const Invocation &invocation)
 {
-    Device device(invocation.arguments.first());
-    if (!device.isValid()) {
-        complain(QStringLiteral("no device %1").arg(device.udi()));
-        return NoSuchDevice;
+    const Resolution resolution
+        = resolveDevice(invocation.arguments.first(), DeviceInterface::Unknown, true);
+    if (resolution.code != Success) {
+        complain(resolution.error);
+        return resolution.code;
+    }
+    Device device(resolution.udi);
+    const QStringList requested = invocation.parser.values(propertyOption);
+    if (!requested.isEmpty()) {
+        int status = Success;
+        const bool valueOnly = invocation.parser.isSet(valueOption);
+        for (const QString &value : requested) {
+            const QStringList names = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString &rawName : names) {
+                const QString name = rawName.trimmed();
+                QString text;
+                QString error;
+                if (!namedValue(device, name, invocation.style, text, error)) {
+                    complain(error);
+                    status = NoSuchDevice;
+                    continue;
+                }
+                out() << (valueOnly ? text : name + QLatin1Char('=') + text) << '\n';
+            }
+        }
+        return status;
+    }
+    if (invocation.parser.isSet(valueOption)) {
+        complain(QStringLiteral("--value needs --property"));
+        return UsageError;
     }
     if (invocation.json) {
         QJsonObject object;
         object.insert(QLatin1String("device"), deviceDetails(device));
-        printJson(object);
+        printJson(object, invocation.compact);
     } else {
-        out() << detailsText(device);
+        out() << detailsText(device, invocation.style);
     }
     return Success;
 }
 
 // --- query ---
+
+QList<QCommandLineOption> queryOptions()
+{
+    return QList<QCommandLineOption> { parentOptionSpec() } + columnOptions();
+}
 
 int runQuery(const Invocation &invocation)
 {
@@ -237,14 +541,22 @@ int runQuery(const Invocation &invocation)
         complain(QStringLiteral("the predicate names no known interface type: %1").arg(text));
         return UsageError;
     }
-    const QString parent = invocation.parser.value(parentOption);
-    if (!parent.isEmpty() && !Device(parent).isValid()) {
-        complain(QStringLiteral("no device %1").arg(parent));
-        return NoSuchDevice;
+    const QStringList warnings = predicateWarnings(predicate);
+    for (const QString &warning : warnings) {
+        warn(warning);
+    }
+    int status = Success;
+    QList<Column> columns;
+    if (!readColumns(invocation, columns, status)) {
+        return status;
+    }
+    const QString parent = parentUdi(invocation, status);
+    if (status != Success) {
+        return status;
     }
     QJsonObject object;
     object.insert(QLatin1String("predicate"), predicate.toString());
-    printDevices(Device::listFromQuery(predicate, parent), invocation.json, object);
+    printDevices(Device::listFromQuery(predicate, parent), invocation, columns, object);
     return Success;
 }
 }
@@ -252,21 +564,26 @@ int runQuery(const Invocation &invocation)
 QList<Command> browseCommands()
 {
     return {
-        { QStringLiteral("list"), QStringLiteral("[--type TYPE] [--parent UDI]"),
-            QStringLiteral("List the devices, one UDI a line, in the library's order."), true, 0, 0,
-            addListOptions, runList },
-        { QStringLiteral("tree"), QString(),
+        { QStringLiteral("list"), QStringLiteral("[--type TYPE] [--parent DEVICE] [-o COLUMNS]"),
+            QStringLiteral("List the devices in the library's order: one UDI a line, or the "
+                           "columns asked for."),
+            QString(), true, 0, 0, listOptions, runList },
+        { QStringLiteral("tree"), QStringLiteral("[--ascii]"),
             QStringLiteral("Show the devices as a forest of parents and children, with each "
                            "device's product and interfaces."),
-            true, 0, 0, nullptr, runTree },
-        { QStringLiteral("details"), QStringLiteral("UDI"),
+            QString(), true, 0, 0, treeOptions, runTree },
+        { QStringLiteral("details"), QStringLiteral("DEVICE [-p NAME [--value]]"),
             QStringLiteral("Show a device: its general properties, every property of every "
                            "interface it offers, and its raw properties."),
-            true, 1, 1, nullptr, runDetails },
-        { QStringLiteral("query"), QStringLiteral("[--parent UDI] PREDICATE"),
+            QStringLiteral("DEVICE is a UDI, a device node (/dev/sda1), a mount point or a short "
+                           "name (sda1)."),
+            true, 1, 1, detailsOptions, runDetails },
+        { QStringLiteral("query"), QStringLiteral("[--parent DEVICE] [-o COLUMNS] PREDICATE"),
             QStringLiteral("List the devices a predicate matches, such as "
                            "'[IS StorageDrive AND StorageDrive.removable == true]'."),
-            true, 1, 1, addParentOption, runQuery },
+            QStringLiteral("A property that the interface does not declare and an enumerator "
+                           "that does not exist are warned about, with the closest name."),
+            true, 1, 1, queryOptions, runQuery },
     };
 }
 }

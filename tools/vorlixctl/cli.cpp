@@ -1,6 +1,8 @@
 #include "cli.h"
 
-#include <QJsonDocument>
+#include "jsonwriter.h"
+#include "textformat.h"
+
 #include <QJsonObject>
 
 #include <cstdio>
@@ -19,14 +21,81 @@ QTextStream &err()
     return stream;
 }
 
+namespace
+{
+// Messages quote device texts; keep their line breaks, escape everything else.
+QString safeLines(const QString &message)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        line = printable(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+}
+
 void complain(const QString &message)
 {
     out().flush();
-    err() << "vorlixctl: " << message << Qt::endl;
+    err() << "vorlixctl: " << safeLines(message) << Qt::endl;
 }
 
-void printJson(const QJsonObject &object)
+void warn(const QString &message)
 {
-    out() << QJsonDocument(object).toJson(QJsonDocument::Indented);
+    out().flush();
+    err() << "vorlixctl: warning: " << safeLines(message) << Qt::endl;
+}
+
+void printJson(const QJsonObject &object, bool compact)
+{
+    JsonWriter writer(out(), compact);
+    writer.value(object);
+    writer.finish();
+}
+
+QList<Command> allCommands()
+{
+    return browseCommands() + monitorCommands() + actionCommands() + simulateCommands()
+        + checkCommands();
+}
+
+QList<QCommandLineOption> globalOptions()
+{
+    return {
+        { QStringLiteral("machine"),
+            QStringLiteral("Machine file to explore, - for standard input (default: "
+                           "$VORLIX_FAKEHW; without either, the live machine)."),
+            QStringLiteral("file") },
+        { QStringLiteral("verbose"), QStringLiteral("Show the library's debug messages too.") },
+    };
+}
+
+QList<QCommandLineOption> commandOptions(const Command &command)
+{
+    QList<QCommandLineOption> options;
+    if (command.acceptsJson) {
+        options.append({ QStringLiteral("json"), QStringLiteral("Print JSON.") });
+        options.append(
+            { QStringLiteral("compact"), QStringLiteral("With --json, print it on one line.") });
+    }
+    if (command.options) {
+        options += command.options();
+    }
+    return options;
+}
+
+QString usagePrefix()
+{
+    return QStringLiteral("vorlixctl [--machine FILE] [--verbose] ");
+}
+
+QString recordSynopsis()
+{
+    return QStringLiteral("[--all] [--redact]");
+}
+
+QString recordSummary()
+{
+    return QStringLiteral("Write this Linux machine as a machine file.");
 }
 }

@@ -1,6 +1,19 @@
 #include "deviceview.h"
 
+#include "textformat.h"
+
+#include <Vorlix/Battery>
+#include <Vorlix/Block>
+#include <Vorlix/Camera>
 #include <Vorlix/GenericInterface>
+#include <Vorlix/NetworkShare>
+#include <Vorlix/OpticalDisc>
+#include <Vorlix/OpticalDrive>
+#include <Vorlix/PortableMediaPlayer>
+#include <Vorlix/Processor>
+#include <Vorlix/StorageAccess>
+#include <Vorlix/StorageDrive>
+#include <Vorlix/StorageVolume>
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -8,6 +21,7 @@
 #include <QSequentialIterable>
 #include <QUrl>
 
+#include <cmath>
 #include <cstring>
 
 namespace Vorlixctl
@@ -47,6 +61,50 @@ QStringList interfaceNames(const Vorlix::Device &device)
         if (device.isDeviceInterface(type)) {
             names.append(DeviceInterface::typeToString(type));
         }
+    }
+    return names;
+}
+
+const QMetaObject *frontendMetaObject(DeviceInterface::Type type)
+{
+    switch (type) {
+    case DeviceInterface::Processor:
+        return &Vorlix::Processor::staticMetaObject;
+    case DeviceInterface::Block:
+        return &Vorlix::Block::staticMetaObject;
+    case DeviceInterface::StorageAccess:
+        return &Vorlix::StorageAccess::staticMetaObject;
+    case DeviceInterface::StorageDrive:
+        return &Vorlix::StorageDrive::staticMetaObject;
+    case DeviceInterface::OpticalDrive:
+        return &Vorlix::OpticalDrive::staticMetaObject;
+    case DeviceInterface::StorageVolume:
+        return &Vorlix::StorageVolume::staticMetaObject;
+    case DeviceInterface::OpticalDisc:
+        return &Vorlix::OpticalDisc::staticMetaObject;
+    case DeviceInterface::Camera:
+        return &Vorlix::Camera::staticMetaObject;
+    case DeviceInterface::PortableMediaPlayer:
+        return &Vorlix::PortableMediaPlayer::staticMetaObject;
+    case DeviceInterface::Battery:
+        return &Vorlix::Battery::staticMetaObject;
+    case DeviceInterface::NetworkShare:
+        return &Vorlix::NetworkShare::staticMetaObject;
+    default:
+        return nullptr;
+    }
+}
+
+QStringList frontendProperties(DeviceInterface::Type type)
+{
+    QStringList names;
+    const QMetaObject *metaObject = frontendMetaObject(type);
+    if (!metaObject) {
+        return names;
+    }
+    for (int i = DeviceInterface::staticMetaObject.propertyCount(); i < metaObject->propertyCount();
+         ++i) {
+        names.append(QString::fromLatin1(metaObject->property(i).name()));
     }
     return names;
 }
@@ -163,6 +221,9 @@ QString formatValue(const QVariant &value, const QMetaProperty &property)
         const char *key = metaEnum.valueToKey(int(number));
         return key ? QString::fromLatin1(key) : QString::number(number);
     }
+    if (isEnumeration(value)) {
+        return QString::number(enumNumber(value)); // an enumeration without a meta-enum
+    }
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -172,10 +233,12 @@ QString formatValue(const QVariant &value, const QMetaProperty &property)
     }
     case QMetaType::QUrl:
         return value.toUrl().toString();
+    case QMetaType::QString:
+        return printable(value.toString());
     case QMetaType::QStringList: {
         QStringList items = value.toStringList();
         for (QString &item : items) {
-            item = QLatin1Char('\'') + item + QLatin1Char('\'');
+            item = QLatin1Char('\'') + printable(item) + QLatin1Char('\'');
         }
         return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
@@ -208,6 +271,9 @@ QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property)
         const char *key = metaEnum.valueToKey(int(number));
         return key ? QJsonValue(QString::fromLatin1(key)) : QJsonValue(double(number));
     }
+    if (isEnumeration(value)) {
+        return QJsonValue(qint64(enumNumber(value)));
+    }
     switch (value.metaType().id()) {
     case QMetaType::QDateTime: {
         const QDateTime time = value.toDateTime();
@@ -228,6 +294,11 @@ QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property)
         }
         return items;
     }
+    const int id = value.metaType().id();
+    if ((id == QMetaType::Double || id == QMetaType::Float) && !std::isfinite(value.toDouble())) {
+        // JSON has no NaN or infinity; null says "no number" to every reader.
+        return QJsonValue::Null;
+    }
     const QJsonValue plain = QJsonValue::fromVariant(value);
     return plain.isNull() ? QJsonValue(value.toString()) : plain;
 }
@@ -244,12 +315,12 @@ QString formatArguments(const QMetaMethod &signal, void **arguments)
             QStringList entries;
             for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
                 const char *kind = kinds.valueToKey(it.value());
-                entries.append(it.key() + QStringLiteral(": ")
+                entries.append(printable(it.key()) + QStringLiteral(": ")
                     + (kind ? QString::fromLatin1(kind) : QString::number(it.value())));
             }
             texts.append(QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}'));
         } else if (value.metaType().id() == QMetaType::QString) {
-            texts.append(quoted(value.toString()));
+            texts.append(quoted(printable(value.toString())));
         } else {
             texts.append(formatValue(value));
         }
@@ -361,17 +432,34 @@ void appendSection(QString &text, const QString &title, const QList<QPair<QStrin
 }
 }
 
-QString detailsText(Vorlix::Device &device)
+QString displayValue(DeviceInterface::Type type, const QString &name, const QVariant &value,
+    const QMetaProperty &property, const Style &style, bool bothSizes)
+{
+    const Unit unit = style.raw ? Unit::None : unitOf(type, name);
+    if (unit == Unit::None) {
+        return formatValue(value, property);
+    }
+    const QString text = withUnit(value, unit, style.bytes);
+    if (unit == Unit::Bytes && bothSizes && !style.bytes && value.toULongLong() >= 1024) {
+        return text + QStringLiteral(" (") + value.toString() + QStringLiteral(" bytes)");
+    }
+    return text;
+}
+
+QString detailsText(Vorlix::Device &device, const Style &style)
 {
     QString text;
     const QString none = QStringLiteral("(none)");
-    const QStringList emblems = device.emblems();
-    appendSection(text, device.udi(),
-        { { QStringLiteral("parent"), device.parentUdi() },
-            { QStringLiteral("vendor"), device.vendor() },
-            { QStringLiteral("product"), device.product() },
-            { QStringLiteral("description"), device.description() },
-            { QStringLiteral("icon"), device.icon() },
+    QStringList emblems = device.emblems();
+    for (QString &emblem : emblems) {
+        emblem = printable(emblem);
+    }
+    appendSection(text, printable(device.udi()),
+        { { QStringLiteral("parent"), printable(device.parentUdi()) },
+            { QStringLiteral("vendor"), printable(device.vendor()) },
+            { QStringLiteral("product"), printable(device.product()) },
+            { QStringLiteral("description"), printable(device.description()) },
+            { QStringLiteral("icon"), printable(device.icon()) },
             { QStringLiteral("emblems"),
                 emblems.isEmpty() ? none : emblems.join(QStringLiteral(", ")) },
             { QStringLiteral("interfaces"), interfaceNames(device).join(QStringLiteral(", ")) } });
@@ -383,7 +471,8 @@ QString detailsText(Vorlix::Device &device)
         QList<QPair<QString, QString>> rows;
         const QList<PropertyReading> readings = interfaceProperties(device, type);
         for (const PropertyReading &reading : readings) {
-            rows.append({ reading.name, formatValue(reading.value, reading.property) });
+            rows.append({ reading.name,
+                displayValue(type, reading.name, reading.value, reading.property, style, true) });
         }
         text += QLatin1Char('\n');
         appendSection(text, DeviceInterface::typeToString(type), rows);
@@ -391,7 +480,7 @@ QString detailsText(Vorlix::Device &device)
     QList<QPair<QString, QString>> rows;
     const QMap<QString, QVariant> map = rawProperties(device);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        rows.append({ it.key(), formatValue(it.value()) });
+        rows.append({ printable(it.key()), formatValue(it.value()) });
     }
     text += QLatin1Char('\n');
     appendSection(text, QStringLiteral("GenericInterface (raw properties)"), rows);

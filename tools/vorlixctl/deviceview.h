@@ -1,6 +1,8 @@
 #ifndef VORLIXCTL_DEVICEVIEW_H
 #define VORLIXCTL_DEVICEVIEW_H
 
+#include "cli.h"
+
 #include <Vorlix/Device>
 
 #include <QJsonObject>
@@ -22,9 +24,18 @@ QList<Vorlix::DeviceInterface::Type> interfaceTypes();
 Vorlix::DeviceInterface::Type interfaceType(const QString &name);
 /// The names of the types @p device offers, in enumeration order.
 QStringList interfaceNames(const Vorlix::Device &device);
+/// The meta-object of the frontend class of @p type; null for Unknown and GenericInterface.
+const QMetaObject *frontendMetaObject(Vorlix::DeviceInterface::Type type);
+/// The properties a frontend declares itself and through its bases, DeviceInterface's excluded.
+QStringList frontendProperties(Vorlix::DeviceInterface::Type type);
 
-/// A value as text: enumerators and flags by key, lists in braces, dates in ISO 8601.
+/// A value as text: enumerators and flags by key, lists in braces, dates in ISO 8601;
+/// texts with control characters escaped.
 QString formatValue(const QVariant &value, const QMetaProperty &property = QMetaProperty());
+/// formatValue with the unit of the property @p name of @p type, as @p style asks; sizes
+/// in details show both forms ("931.5G (1000204886016 bytes)") with @p bothSizes.
+QString displayValue(Vorlix::DeviceInterface::Type type, const QString &name, const QVariant &value,
+    const QMetaProperty &property, const Style &style, bool bothSizes = false);
 QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property = QMetaProperty());
 /// Formats the arguments of a signal emission, given as the raw argument pointers.
 QString formatArguments(const QMetaMethod &signal, void **arguments);
@@ -48,7 +59,7 @@ QJsonObject deviceSummary(const Vorlix::Device &device);
 /// deviceSummary plus every interface's properties and the raw generic properties.
 QJsonObject deviceDetails(Vorlix::Device &device);
 /// The general fields, each interface with its properties, then the raw properties.
-QString detailsText(Vorlix::Device &device);
+QString detailsText(Vorlix::Device &device, const Style &style);
 }
 
 #endif

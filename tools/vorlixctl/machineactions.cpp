@@ -1,5 +1,6 @@
 #include "machineactions.h"
 
+#include "address.h"
 #include "cli.h"
 
 #include <Vorlix/Battery>
@@ -27,6 +28,30 @@ QSet<QString> &unpluggedDevices()
     return udis;
 }
 
+// The device a script names: a UDI, node, mount point or short name. An ambiguous name
+// fails; a name that matches nothing is passed on, so the action says there is no device.
+bool resolve(QString &udi, Vorlix::DeviceInterface::Type wanted, ActionResult &failure)
+{
+    const Resolution resolution = resolveDevice(udi, wanted, true);
+    if (resolution.code == UsageError) {
+        failure = { UsageError, resolution.error };
+        return false;
+    }
+    if (resolution.code == Success) {
+        udi = resolution.udi;
+    }
+    return true;
+}
+
+FakeManager *fakeManager(ActionResult &failure)
+{
+    FakeManager *manager = FakeManager::threadManager();
+    if (!manager) {
+        failure = { NoBackend, QStringLiteral("simulated events need a machine file") };
+    }
+    return manager;
+}
+
 ActionResult answer(bool accepted)
 {
     return { accepted ? int(Success) : int(Refused),
@@ -45,8 +70,12 @@ ActionResult lacks(const QString &udi, const char *interface)
 }
 
 template<class Interface>
-ActionResult withInterface(const QString &udi, const char *name, bool (*act)(Interface *))
+ActionResult withInterface(QString udi, const char *name, bool (*act)(Interface *))
 {
+    ActionResult failure;
+    if (!resolve(udi, Interface::deviceInterfaceType(), failure)) {
+        return failure;
+    }
     Vorlix::Device device(udi);
     if (!device.isValid()) {
         return noDevice(udi);
@@ -55,9 +84,13 @@ ActionResult withInterface(const QString &udi, const char *name, bool (*act)(Int
     return iface ? answer(act(iface)) : lacks(udi, name);
 }
 
-ActionResult withFakeDevice(const QString &udi, bool (*act)(FakeDevice *, const QStringList &),
-    const QStringList &arguments)
+ActionResult withFakeDevice(
+    QString udi, bool (*act)(FakeDevice *, const QStringList &), const QStringList &arguments)
 {
+    ActionResult failure;
+    if (!resolve(udi, Vorlix::DeviceInterface::Unknown, failure)) {
+        return failure;
+    }
     Vorlix::Device device(udi);
     auto *fake = qobject_cast<FakeDevice *>(Vorlix::BackendAccess::backendDevice(device));
     return fake ? answer(act(fake, arguments)) : noDevice(udi);
@@ -65,8 +98,11 @@ ActionResult withFakeDevice(const QString &udi, bool (*act)(FakeDevice *, const 
 
 // The battery frontend relays the signals of its own backend object, so the setters must
 // be called on that object: a child of the device's backend object, found by its slot.
-QObject *backendBattery(const QString &udi, ActionResult &failure)
+QObject *backendBattery(QString udi, ActionResult &failure)
 {
+    if (!resolve(udi, Vorlix::DeviceInterface::Battery, failure)) {
+        return nullptr;
+    }
     Vorlix::Device device(udi);
     if (!device.isValid()) {
         failure = noDevice(udi);
@@ -106,25 +142,57 @@ ActionResult eject(const QString &udi)
         udi, "OpticalDrive", [](Vorlix::OpticalDrive *d) { return d->eject(); });
 }
 
-ActionResult unplug(const QString &udi)
+ActionResult unplug(const QString &name)
 {
+    ActionResult failure;
+    QString udi = name;
+    FakeManager *manager = fakeManager(failure);
+    if (!manager || !resolve(udi, Vorlix::DeviceInterface::Unknown, failure)) {
+        return failure;
+    }
     if (!Vorlix::Device(udi).isValid()) {
         return noDevice(udi);
     }
-    FakeManager::threadManager()->unplug(udi);
+    manager->unplug(udi);
     unpluggedDevices().insert(udi);
     return { Success, QString() };
 }
 
-ActionResult plug(const QString &udi)
+ActionResult plug(const QString &name)
 {
+    ActionResult failure;
+    FakeManager *manager = fakeManager(failure);
+    if (!manager) {
+        return failure;
+    }
+    QString udi = name;
+    if (!unpluggedDevices().contains(udi)) {
+        // An unplugged device is not on the machine: find its short name among those.
+        QStringList matches;
+        for (const QString &unplugged : std::as_const(unpluggedDevices())) {
+            if (shortName(unplugged) == name) {
+                matches.append(unplugged);
+            }
+        }
+        if (matches.size() > 1) {
+            matches.sort();
+            return { UsageError,
+                QStringLiteral("%1 names several devices: %2")
+                    .arg(name, matches.join(QStringLiteral(", "))) };
+        }
+        if (matches.size() == 1) {
+            udi = matches.first();
+        } else if (!resolve(udi, Vorlix::DeviceInterface::Unknown, failure)) {
+            return failure;
+        }
+    }
     if (Vorlix::Device(udi).isValid()) {
         return { NoSuchDevice, QStringLiteral("%1 is plugged in already").arg(udi) };
     }
     if (!unpluggedDevices().remove(udi)) {
-        return { NoSuchDevice, QStringLiteral("no unplugged device %1").arg(udi) };
+        return { NoSuchDevice, QStringLiteral("no unplugged device %1").arg(name) };
     }
-    FakeManager::threadManager()->plug(udi);
+    manager->plug(udi);
     return { Success, QString() };
 }
 
@@ -143,8 +211,13 @@ ActionResult removeProperty(const QString &udi, const QString &key)
         { key });
 }
 
-ActionResult raiseCondition(const QString &udi, const QString &condition, const QString &reason)
+ActionResult raiseCondition(const QString &name, const QString &condition, const QString &reason)
 {
+    ActionResult failure;
+    QString udi = name;
+    if (!resolve(udi, Vorlix::DeviceInterface::Unknown, failure)) {
+        return failure;
+    }
     Vorlix::Device device(udi);
     auto *fake = qobject_cast<FakeDevice *>(Vorlix::BackendAccess::backendDevice(device));
     if (!fake) {

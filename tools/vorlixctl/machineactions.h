@@ -13,7 +13,7 @@ struct ActionResult
 {
     /// Success when the action was taken; Refused when the backend said no; NoSuchDevice or
     /// UsageError when it could not be attempted.
-    int code;
+    int code = 0;
     /// The backend's answer ("true", "false"), or why the action could not be attempted.
     QString text;
 };

@@ -1,5 +1,6 @@
-// vorlixctl: explore a machine file from the shell.
+// vorlixctl: explore the devices of a machine from the shell.
 #include "cli.h"
+#include "generate.h"
 #include "record.h"
 #include "setup.h"
 
@@ -11,24 +12,14 @@ using namespace Vorlixctl;
 
 const QString machineOption = QStringLiteral("machine");
 const QString verboseOption = QStringLiteral("verbose");
-const QString jsonOption = QStringLiteral("json");
+const QString generateOption = QStringLiteral("generate");
 
-QList<Command> allCommands()
+QString mainDescription()
 {
-    return browseCommands() + actionCommands() + simulateCommands();
-}
-
-void addGlobalOptions(QCommandLineParser &parser)
-{
-    parser.addOption(
-        { machineOption, QStringLiteral("Machine file to explore (default: $VORLIX_FAKEHW)."),
-            QStringLiteral("file") });
-    parser.addOption({ verboseOption, QStringLiteral("Show the library's debug messages too.") });
-}
-
-QString usageLine(const QString &rest)
-{
-    return QStringLiteral("Usage: vorlixctl [--machine FILE] [--verbose] ") + rest;
+    return topLevelDescription() + QStringLiteral("\n\nCommands:\n") + commandList()
+        + QStringLiteral("\nRun 'vorlixctl COMMAND --help' for a command's options, "
+                         "'vorlixctl --help-all' for all of them.\n\n")
+        + exitCodeText();
 }
 
 // QCommandLineParser's help starts with a usage line that cannot name a subcommand;
@@ -40,34 +31,56 @@ QString helpText(const QCommandLineParser &parser, const QString &usage)
     return usage + text.mid(end);
 }
 
-QString mainDescription()
+void addOptions(QCommandLineParser &parser, const QList<QCommandLineOption> &options)
 {
-    QString text = QStringLiteral("Explore the devices of a Vorlix machine file.\n\nCommands:\n");
-    const QList<Command> commands = allCommands();
-    for (const Command &command : commands) {
-        text += QStringLiteral("  ") + command.name.leftJustified(10) + command.synopsis
-            + QLatin1Char('\n');
+    for (const QCommandLineOption &option : options) {
+        parser.addOption(option);
     }
-    text += QStringLiteral(
-        "  record    [--all] [--redact] (writes this Linux machine as a machine file)\n");
-    text += QStringLiteral(
-        "\nRun 'vorlixctl COMMAND --help' for a command's options.\n\nExit codes: 0 success, "
-        "1 no such device (or it lacks the interface), 2 usage or parse error, 3 no backend "
-        "configured, 4 the backend refused the action.");
-    return text;
+}
+
+// The parser of one command, and its usage line.
+QString prepareParser(QCommandLineParser &parser, const Command &command)
+{
+    parser.setApplicationDescription(command.description.isEmpty()
+            ? command.summary
+            : command.summary + QStringLiteral("\n\n") + command.description);
+    addOptions(parser, globalOptions());
+    addOptions(parser, commandOptions(command));
+    return QStringLiteral("Usage: ") + usagePrefix() + command.name + QLatin1Char(' ')
+        + command.synopsis;
+}
+
+// QCommandLineParser's own help options describe --help-all as the Qt options' help.
+QCommandLineOption addHelpOptions(QCommandLineParser &parser)
+{
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help."));
+    parser.addOption(help);
+    parser.addOption(
+        { QStringLiteral("help-all"), QStringLiteral("Show the help of every command.") });
+    return help;
+}
+
+QString commandHelp(const Command &command)
+{
+    QCommandLineParser parser;
+    const QString usage = prepareParser(parser, command);
+    addHelpOptions(parser);
+    return helpText(parser, usage);
 }
 
 // The position of the command word: the first argument that is neither an option nor the
-// value of --machine.
+// value of an option that takes one.
 qsizetype commandPosition(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--machine") || argument == QLatin1String("-machine")) {
+        if (argument == QLatin1String("--machine") || argument == QLatin1String("-machine")
+            || argument == QLatin1String("--generate")) {
             ++i;
         } else if (argument == QLatin1String("--")) {
             return i + 1 < arguments.size() ? i + 1 : -1;
-        } else if (!argument.startsWith(QLatin1Char('-'))) {
+        } else if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             return i;
         }
     }
@@ -78,43 +91,61 @@ int runTopLevel(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(mainDescription());
-    addGlobalOptions(parser);
-    const QCommandLineOption help = parser.addHelpOption();
+    addOptions(parser, globalOptions());
+    QCommandLineOption generate(generateOption,
+        QStringLiteral("Print the manual page (man) or a shell completion (bash, zsh)."),
+        QStringLiteral("what"));
+    generate.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(generate);
+    const QCommandLineOption help = addHelpOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
         return UsageError;
     }
+    const QString usage
+        = QStringLiteral("Usage: ") + usagePrefix() + QStringLiteral("COMMAND [options]");
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        out() << helpText(parser, usage);
+        const QList<Command> commands = allCommands();
+        for (const Command &command : commands) {
+            out() << "\n" << commandHelp(command);
+        }
+        out() << "\nUsage: " << usagePrefix() << "record " << recordSynopsis() << '\n'
+              << recordSummary() << " Run 'vorlixctl record --help' for its options.\n";
+        return Success;
+    }
     if (parser.isSet(help)) {
-        out() << helpText(parser, usageLine(QStringLiteral("COMMAND [options]")));
+        out() << helpText(parser, usage);
         return Success;
     }
     if (parser.isSet(version)) {
         out() << "vorlixctl " << QCoreApplication::applicationVersion() << '\n';
         return Success;
     }
+    if (parser.isSet(generate)) {
+        QString text;
+        if (!generatedFile(parser.value(generate), text)) {
+            complain(QStringLiteral("--generate takes man, bash or zsh"));
+            return UsageError;
+        }
+        out() << text;
+        return Success;
+    }
     complain(QStringLiteral("no command given; try vorlixctl --help"));
     return UsageError;
 }
 
-int runCommand(const Command &command, QStringList arguments)
+int runCommand(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(command.summary);
-    addGlobalOptions(parser);
-    if (command.acceptsJson) {
-        parser.addOption({ jsonOption, QStringLiteral("Print JSON (see docs/vorlixctl.md).") });
-    }
-    if (command.addOptions) {
-        command.addOptions(parser);
-    }
-    const QCommandLineOption help = parser.addHelpOption();
-    const QString usage = usageLine(command.name + QLatin1Char(' ') + command.synopsis);
+    const QString usage = prepareParser(parser, command);
+    const QCommandLineOption help = addHelpOptions(parser);
     if (!parser.parse(arguments)) {
         complain(parser.errorText());
         return UsageError;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         out() << helpText(parser, usage);
         return Success;
     }
@@ -123,11 +154,30 @@ int runCommand(const Command &command, QStringList arguments)
         complain(QStringLiteral("usage: ") + usage.mid(7));
         return UsageError;
     }
-    installMessageFilter(parser.isSet(verboseOption));
-    if (const int status = configureBackend(parser.value(machineOption)); status != Success) {
-        return status;
+    const QStringList names = parser.optionNames();
+    auto has = [&](const char *name) { return names.contains(QLatin1String(name)); };
+    Invocation invocation { parser, positional, false, false, Style() };
+    invocation.json = has("json");
+    invocation.compact = has("compact");
+    invocation.style.bytes = has("bytes");
+    invocation.style.raw = has("raw");
+    invocation.style.ascii = has("ascii");
+    if (invocation.compact && !invocation.json) {
+        complain(QStringLiteral("--compact needs --json"));
+        return UsageError;
     }
-    Invocation invocation { parser, positional, command.acceptsJson && parser.isSet(jsonOption) };
+    if (command.needsBackend && parser.value(machineOption) == QLatin1String("-")
+        && positional.contains(QStringLiteral("-"))) {
+        complain(QStringLiteral("standard input cannot hold both the machine file and %1's input")
+                     .arg(command.name));
+        return UsageError;
+    }
+    installMessageFilter(parser.isSet(verboseOption));
+    if (command.needsBackend) {
+        if (const int status = configureBackend(parser.value(machineOption)); status != Success) {
+            return status;
+        }
+    }
     return command.run(invocation);
 }
 }

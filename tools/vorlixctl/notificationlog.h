@@ -1,27 +1,32 @@
 #ifndef VORLIXCTL_NOTIFICATIONLOG_H
 #define VORLIXCTL_NOTIFICATIONLOG_H
 
+#include <QHash>
 #include <QList>
 #include <QMetaMethod>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+class QJsonObject;
+
 namespace Vorlixctl
 {
 /**
  * Prints, as they happen, the notifications an application would receive: the notifier's
  * deviceAdded and deviceRemoved, and every signal of every interface of every device.
- * Interfaces of a device that comes back are followed again. Each line is indented by
- * @p indent.
+ * Interfaces of a device that comes back are followed again. Each text line is indented by
+ * @p indent; in JSON mode each notification is one JSON object on a line of its own.
  *
  * Signals are caught without knowing their classes: each one is connected to a slot index
- * of this object that qt_metacall maps back to the subscription.
+ * of this object that qt_metacall maps back to the subscription. The indexes of interfaces
+ * that are gone are used again, so a long run of hotplug does not grow the table.
  */
 class NotificationLog : public QObject
 {
 public:
-    explicit NotificationLog(const QString &indent = QString());
+    explicit NotificationLog(
+        const QString &indent = QString(), bool json = false, bool compact = true);
 
     /// Follows every device present now, and the notifier.
     void followAll();
@@ -32,16 +37,21 @@ public:
 
 private:
     void follow(const QString &udi);
-    void print(const QString &line);
+    void forget(QObject *iface);
+    void print(const QString &text, const QJsonObject &object);
 
     struct Subscription
     {
-        QString source; // "UDI Interface"
+        QString udi;
+        QString interface;
         QMetaMethod signal;
     };
     QList<Subscription> m_subscriptions;
-    QSet<QObject *> m_followed;
+    QList<int> m_free; // subscription indexes of interfaces that are gone
+    QHash<QObject *, QList<int>> m_slotsOf;
     QString m_indent;
+    bool m_json;
+    bool m_compact;
     int m_count = 0;
 };
 }

@@ -2,8 +2,16 @@
 
 #include "cli.h"
 
+#include <Vorlix/DeviceNotifier>
+#include <Vorlix/private/backendaccess_p.h>
+#include <Vorlix/private/fakehw/fakemanager.h>
+
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace Vorlixctl
 {
@@ -25,35 +33,83 @@ void filterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         if (context.category && qstrcmp(context.category, "qt.core.qobject.connect") == 0) {
             return;
         }
+        // Said again, with the parser's line and column, once the devices are loaded.
+        if (message.endsWith(QLatin1String("Error while creating the QDomDocument."))) {
+            return;
+        }
     }
-    // The parser reports fatal errors as warnings; a query tells them from an unknown
+    // The parser reports its errors as warnings; a query tells them from an unknown
     // interface name (which parses, and yields an invalid predicate) by these.
-    if (message.startsWith(QLatin1String("ERROR from vorlix predicate parser: "))
-        && !message.contains(QLatin1String("unrecognized token"))) {
+    if (message.startsWith(QLatin1String("ERROR from vorlix predicate parser: "))) {
         ++predicateErrors;
     }
     // Keep stderr in step with what stdout has said so far.
     out().flush();
     previousHandler(type, context, message);
 }
+
+const char variable[] = "VORLIX_FAKEHW";
+
+// A machine file given on standard input lives in a file of its own for the library to read.
+bool machineFromStandardInput()
+{
+    static QTemporaryFile file;
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly) || !file.open()) {
+        complain(QStringLiteral("cannot read the machine file from standard input"));
+        return false;
+    }
+    file.write(input.readAll());
+    file.flush();
+    qputenv(variable, QFile::encodeName(file.fileName()));
+    return true;
+}
 }
 
 int configureBackend(const QString &machineFile)
 {
-    static const char variable[] = "VORLIX_FAKEHW";
-    if (!machineFile.isEmpty()) {
+    if (machineFile == QLatin1String("-")) {
+        if (!machineFromStandardInput()) {
+            return NoBackend;
+        }
+    } else if (!machineFile.isEmpty()) {
         qputenv(variable, QFile::encodeName(machineFile));
     }
+    const bool simulated = qEnvironmentVariableIsSet(variable);
     const QString path = QFile::decodeName(qgetenv(variable));
-    if (path.isEmpty()) {
-        complain(QStringLiteral(
-            "no backend is configured: name a machine file with --machine FILE or with the "
-            "environment variable VORLIX_FAKEHW (examples in examples/machines/)"));
-        return NoBackend;
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable()) {
+            complain(
+                QStringLiteral("cannot read the machine file %1")
+                    .arg(machineFile == QLatin1String("-") ? QStringLiteral("<stdin>") : path));
+            return NoBackend;
+        }
     }
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        complain(QStringLiteral("cannot read the machine file %1").arg(path));
+    // Creates this thread's registry, which loads the backends.
+    Vorlix::DeviceNotifier::instance();
+    if (!path.isEmpty()) {
+        const Vorlix::Backends::Fake::LoadStatus status = Vorlix::Backends::Fake::lastLoadStatus();
+        if (!status.ok) {
+            const QString name
+                = machineFile == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
+            complain(QStringLiteral("%1:%2:%3: the machine file is not well-formed XML: %4")
+                         .arg(name)
+                         .arg(status.line)
+                         .arg(status.column)
+                         .arg(status.message));
+            return NoBackend;
+        }
+    }
+    if (Vorlix::BackendAccess::threadBackends().isEmpty()) {
+        complain(simulated
+                ? QStringLiteral("no backend is configured: VORLIX_FAKEHW is empty; name a "
+                                 "machine file with --machine FILE (examples in "
+                                 "examples/machines/)")
+                : QStringLiteral("no backend is configured: this build has no live backend; "
+                                 "name a machine file with --machine FILE or with the "
+                                 "environment variable VORLIX_FAKEHW (examples in "
+                                 "examples/machines/)"));
         return NoBackend;
     }
     return Success;

@@ -6,8 +6,11 @@
 namespace Vorlixctl
 {
 /**
- * Points this process at a machine file before the library is first used: @p machineFile
- * when given, VORLIX_FAKEHW otherwise. Returns Success, or NoBackend after saying why.
+ * Points this process at its devices before the library is first used: the machine file
+ * @p machineFile when given ("-" reads it from standard input), VORLIX_FAKEHW otherwise, and
+ * with neither the live backend of a build that has one. Then loads the devices. Returns
+ * Success, or NoBackend after saying why (no backend, a file that cannot be read or that is
+ * not well-formed XML, with its line and column).
  */
 int configureBackend(const QString &machineFile);
 
@@ -18,7 +21,7 @@ int configureBackend(const QString &machineFile);
  */
 void installMessageFilter(bool verbose);
 
-/// Counts the predicate parser's fatal errors ("syntax error", "memory exhausted").
+/// Counts the predicate parser's errors, an unrecognised character included.
 class PredicateErrorCounter
 {
 public:

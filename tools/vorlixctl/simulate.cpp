@@ -5,12 +5,23 @@
 #include "machineactions.h"
 #include "notificationlog.h"
 
+#include "jsonwriter.h"
+#include "textformat.h"
+
+#include <Vorlix/private/fakehw/fakemanager.h>
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QJsonObject>
+#include <QTextStream>
 
 #include <functional>
 
 namespace Vorlixctl
 {
+using Vorlix::Backends::Fake::FakeManager;
+
 namespace
 {
 struct Verb
@@ -25,25 +36,25 @@ struct Verb
 const QList<Verb> &verbs()
 {
     static const QList<Verb> table = {
-        { QStringLiteral("unplug"), QStringLiteral("UDI"), 1, false,
+        { QStringLiteral("unplug"), QStringLiteral("DEVICE"), 1, false,
             [](const QStringList &a) { return unplug(a.at(0)); } },
-        { QStringLiteral("plug"), QStringLiteral("UDI"), 1, false,
+        { QStringLiteral("plug"), QStringLiteral("DEVICE"), 1, false,
             [](const QStringList &a) { return plug(a.at(0)); } },
-        { QStringLiteral("set"), QStringLiteral("UDI KEY VALUE"), 3, true,
+        { QStringLiteral("set"), QStringLiteral("DEVICE KEY VALUE"), 3, true,
             [](const QStringList &a) { return setProperty(a.at(0), a.at(1), a.at(2)); } },
-        { QStringLiteral("remove"), QStringLiteral("UDI KEY"), 2, false,
+        { QStringLiteral("remove"), QStringLiteral("DEVICE KEY"), 2, false,
             [](const QStringList &a) { return removeProperty(a.at(0), a.at(1)); } },
-        { QStringLiteral("mount"), QStringLiteral("UDI"), 1, false,
+        { QStringLiteral("mount"), QStringLiteral("DEVICE"), 1, false,
             [](const QStringList &a) { return mount(a.at(0)); } },
-        { QStringLiteral("unmount"), QStringLiteral("UDI"), 1, false,
+        { QStringLiteral("unmount"), QStringLiteral("DEVICE"), 1, false,
             [](const QStringList &a) { return unmount(a.at(0)); } },
-        { QStringLiteral("eject"), QStringLiteral("UDI"), 1, false,
+        { QStringLiteral("eject"), QStringLiteral("DEVICE"), 1, false,
             [](const QStringList &a) { return eject(a.at(0)); } },
-        { QStringLiteral("charge-state"), QStringLiteral("UDI STATE"), 2, false,
+        { QStringLiteral("charge-state"), QStringLiteral("DEVICE STATE"), 2, false,
             [](const QStringList &a) { return setChargeState(a.at(0), a.at(1)); } },
-        { QStringLiteral("charge-level"), QStringLiteral("UDI N"), 2, false,
+        { QStringLiteral("charge-level"), QStringLiteral("DEVICE N"), 2, false,
             [](const QStringList &a) { return setChargeLevel(a.at(0), a.at(1)); } },
-        { QStringLiteral("condition"), QStringLiteral("UDI NAME REASON"), 3, true,
+        { QStringLiteral("condition"), QStringLiteral("DEVICE NAME REASON"), 3, true,
             [](const QStringList &a) { return raiseCondition(a.at(0), a.at(1), a.at(2)); } },
     };
     return table;
@@ -121,7 +132,11 @@ ScriptStep parseLine(int number, const QString &line)
             step.error = usage;
             return step;
         }
-        if (rest.size() >= 2 && isQuote(rest.front()) && rest.back() == rest.front()) {
+        if (isQuote(rest.front())) {
+            if (rest.size() < 2 || rest.back() != rest.front()) {
+                step.error = QStringLiteral("unterminated quote");
+                return step;
+            }
             rest = rest.mid(1, rest.size() - 2);
         }
         step.arguments.append(rest);
@@ -133,14 +148,42 @@ ScriptStep parseLine(int number, const QString &line)
 
 const QString keepGoingOption = QStringLiteral("keep-going");
 
-void addSimulateOptions(QCommandLineParser &parser)
+QList<QCommandLineOption> simulateOptions()
 {
-    parser.addOption({ keepGoingOption,
-        QStringLiteral("Go on after a bad line; by default the script stops there.") });
+    return { { keepGoingOption,
+        QStringLiteral("Go on after a bad line; by default the script stops there.") } };
+}
+
+void printStep(const ScriptStep &step, bool json)
+{
+    if (json) {
+        QJsonObject object;
+        object.insert(QLatin1String("line"), step.line);
+        object.insert(QLatin1String("command"), step.text);
+        out() << JsonWriter::compactText(object) << Qt::endl;
+    } else {
+        out() << '[' << step.line << "] " << printable(step.text) << Qt::endl;
+    }
+}
+
+void printAnswer(const ScriptStep &step, const QString &answer, bool json)
+{
+    if (json) {
+        QJsonObject object;
+        object.insert(QLatin1String("line"), step.line);
+        object.insert(QLatin1String("result"), answer == QLatin1String("true"));
+        out() << JsonWriter::compactText(object) << Qt::endl;
+    } else {
+        out() << "    -> " << answer << Qt::endl;
+    }
 }
 
 int runSimulate(const Invocation &invocation)
 {
+    if (!FakeManager::threadManager()) {
+        complain(QStringLiteral("simulate needs a machine file: name one with --machine FILE"));
+        return NoBackend;
+    }
     const QString path = invocation.arguments.first();
     QFile file;
     const bool fromStdin = path == QLatin1String("-");
@@ -151,21 +194,31 @@ int runSimulate(const Invocation &invocation)
         return UsageError;
     }
     const QString name = fromStdin ? QStringLiteral("<stdin>") : path;
-    const QList<ScriptStep> steps = parseScript(QString::fromUtf8(file.readAll()));
     const bool keepGoing = invocation.parser.isSet(keepGoingOption);
 
-    NotificationLog log(QStringLiteral("    "));
+    NotificationLog log(QStringLiteral("    "), invocation.json);
     log.followAll();
     int status = Success;
-    for (const ScriptStep &step : steps) {
-        out() << '[' << step.line << "] " << step.text << Qt::endl;
+    // Line by line, and with the objects that each line retired deleted before the next:
+    // a long script runs in constant memory.
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::Utf8);
+    QString line;
+    for (int number = 1; stream.readLineInto(&line); ++number) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const ScriptStep step = parseLine(number, trimmed);
+        printStep(step, invocation.json);
         ActionResult result { UsageError, step.error };
         if (step.error.isEmpty()) {
             result = findVerb(step.verb)->run(step.arguments);
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (result.code == Success || result.code == Refused) {
             if (!result.text.isEmpty()) {
-                out() << "    -> " << result.text << Qt::endl;
+                printAnswer(step, result.text, invocation.json);
             }
             continue;
         }
@@ -197,18 +250,19 @@ QList<ScriptStep> parseScript(const QString &script)
 
 QList<Command> simulateCommands()
 {
-    QString help = QStringLiteral(
-        "Run a scenario from SCRIPT (or - for standard input), one command a line, and print "
-        "every notification an application receives, in order. Lines:");
+    QString help = QStringLiteral("Lines:");
     for (const Verb &verb : verbs()) {
         help += QStringLiteral("\n  ") + verb.name + QLatin1Char(' ') + verb.arguments;
     }
     help += QStringLiteral(
-        "\nWords may be quoted with ' or \"; VALUE and REASON are the rest of the line. Lines "
+        "\nDEVICE may also be a device node, a mount point or a short name. Words may be "
+        "quoted with ' or \"; VALUE and REASON are the rest of the line. Lines "
         "starting with # are comments. A bad line is reported as SCRIPT:LINE on stderr and "
         "sets the exit code (2 for a line that does not read, 1 for a missing device or "
         "one in the wrong state).");
-    return { { QStringLiteral("simulate"), QStringLiteral("[--keep-going] SCRIPT"), help, false, 1,
-        1, addSimulateOptions, runSimulate } };
+    return { { QStringLiteral("simulate"), QStringLiteral("[--keep-going] SCRIPT"),
+        QStringLiteral("Run a scenario from SCRIPT (or - for standard input), one command a "
+                       "line, and print every notification an application receives, in order."),
+        help, true, 1, 1, simulateOptions, runSimulate } };
 }
 }

@@ -6,13 +6,8 @@ namespace Vorlix::Backends::Fake
 FakeGenericInterface::FakeGenericInterface(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
-    // Signatures stay as written: the object system quotes them in its warnings.
-    // clang-format off
-    connect(device, SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SIGNAL(propertyChanged(QMap<QString,int>)));
-    connect(device, SIGNAL(conditionRaised(QString,QString)), this,
-            SIGNAL(conditionRaised(QString,QString)));
-    // clang-format on
+    connect(device, &FakeDevice::propertyChanged, this, &FakeGenericInterface::propertyChanged);
+    connect(device, &FakeDevice::conditionRaised, this, &FakeGenericInterface::conditionRaised);
 }
 
 FakeGenericInterface::~FakeGenericInterface() = default;

@@ -61,12 +61,6 @@ LoadStatus FakeManager::loadStatus() const
     return d->status;
 }
 
-LoadStatus lastLoadStatus()
-{
-    const FakeManager *manager = FakeManager::threadManager();
-    return manager ? manager->loadStatus() : LoadStatus();
-}
-
 QString FakeManager::udiPrefix() const
 {
     return QStringLiteral(VORLIX_FAKE_UDI_PREFIX);

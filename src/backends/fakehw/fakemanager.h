@@ -41,12 +41,6 @@ struct LoadStatus
 };
 
 /**
- * The status of the last reading of the calling thread's machine file (by its fake manager,
- * which this creates with the thread's registry if need be). ok without VORLIX_FAKEHW.
- */
-VORLIX_EXPORT LoadStatus lastLoadStatus();
-
-/**
  * The fake hardware backend: devices read from an XML machine file. plug() and
  * unplug() simulate hotplug; reach this thread's manager with threadManager().
  */
@@ -95,6 +89,16 @@ private:
     class Private;
     QScopedPointer<Private> d;
 };
+
+/**
+ * The status of the last reading of the calling thread's machine file (by its fake manager,
+ * which this creates with the thread's registry if need be). ok without VORLIX_FAKEHW.
+ */
+inline LoadStatus lastLoadStatus()
+{
+    const FakeManager *manager = FakeManager::threadManager();
+    return manager ? manager->loadStatus() : LoadStatus();
+}
 }
 }
 }

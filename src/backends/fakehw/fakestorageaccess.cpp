@@ -20,11 +20,7 @@ QList<FakeKey> FakeStorageAccess::keys()
 FakeStorageAccess::FakeStorageAccess(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
-    // Signatures stay as written: the object system quotes them in its warnings.
-    // clang-format off
-    connect(device, SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SLOT(onPropertyChanged(QMap<QString,int>)));
-    // clang-format on
+    connect(device, &FakeDevice::propertyChanged, this, &FakeStorageAccess::onPropertyChanged);
 }
 
 FakeStorageAccess::~FakeStorageAccess() = default;
