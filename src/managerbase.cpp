@@ -46,7 +46,7 @@ constexpr BackendFactory backendFactories[] = {
 #endif
 #if VORLIX_BACKEND_UDEV
     { "udev", realHardwareAllowed,
-        []() -> QObject * { return new Backends::UDev::UDevManager(); } },
+        []() -> Ifaces::DeviceManager * { return new Backends::UDev::UDevManager(); } },
 #endif
     { nullptr, nullptr, nullptr }, // keeps the table well-formed with no backend built
 };
