@@ -309,8 +309,9 @@ double perCall(F body)
     return elapsed / double(calls);
 }
 
-// Baseline over library: how many times faster the registry answers.
-CreationResult typeQuery(const Testbed &bed, int rounds)
+// Baseline over library: how many times faster the registry answers. With @p held, the
+// application holds a handle on every device meanwhile (the records exist already).
+CreationResult typeQuery(const Testbed &bed, int rounds, bool held)
 {
     QList<double> ratios;
     QList<double> library;
@@ -323,6 +324,10 @@ CreationResult typeQuery(const Testbed &bed, int rounds)
                 "listFromType missed volumes");
         };
         query(); // the registry is created: not measured
+        QList<Vorlix::Device> handles;
+        if (held) {
+            handles = Vorlix::Device::allDevices();
+        }
         for (int i = 0; i < rounds; ++i) {
             const double ours = perCall(query);
             const double theirs = perCall(
@@ -589,6 +594,7 @@ int main(int argc, char **argv)
     QStringList sizeCells;
     QList<CreationResult> creations;
     QList<CreationResult> queries;
+    QList<CreationResult> heldQueries;
     QList<LatencyResult> latencies;
     IdleResult idling;
     for (int size : std::as_const(sizes)) {
@@ -603,7 +609,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "   %s: %.1f s\n", name, VorlixBench::secondsSince(begin));
         };
         phase("creation", [&] { creations.append(creation(bed, rounds)); });
-        phase("listFromType", [&] { queries.append(typeQuery(bed, rounds)); });
+        phase("listFromType", [&] {
+            queries.append(typeQuery(bed, rounds, false));
+            heldQueries.append(typeQuery(bed, rounds, true));
+        });
         phase("uevents", [&] { latencies.append(ueventLatency(bed, events)); });
         if (size == sizes.first()) {
             phase("idle", [&] { idling = idle(bed, idleSeconds); });
@@ -641,20 +650,23 @@ int main(int argc, char **argv)
     row(QStringLiteral("registry creation / libudev enumeration"),
         QStringLiteral("<= 1.5x, linear"), cells, growth, met);
 
-    cells.clear();
-    met = true;
-    for (const CreationResult &q : std::as_const(queries)) {
-        cells.append(cell(q.ratio, 0));
-        met = met && q.ratio.median >= 100;
-    }
-    growth = QStringLiteral("-");
-    if (queries.size() > 1) {
-        growth = QStringLiteral("%1 (libudev %2)")
-                     .arg(queries.last().library / queries.first().library, 0, 'f', 1)
-                     .arg(queries.last().baseline / queries.first().baseline, 0, 'f', 1);
-    }
-    row(QStringLiteral("libudev enumeration / listFromType"), QStringLiteral(">= 100x"), cells,
-        growth, met);
+    const auto queryRow = [&](const QString &name, const QList<CreationResult> &results) {
+        QStringList cells;
+        bool met = true;
+        for (const CreationResult &q : results) {
+            cells.append(cell(q.ratio, 0));
+            met = met && q.ratio.median >= 100;
+        }
+        QString growth = QStringLiteral("-");
+        if (results.size() > 1) {
+            growth = QStringLiteral("%1 (libudev %2)")
+                         .arg(results.last().library / results.first().library, 0, 'f', 1)
+                         .arg(results.last().baseline / results.first().baseline, 0, 'f', 1);
+        }
+        row(name, QStringLiteral(">= 100x"), cells, growth, met);
+    };
+    queryRow(QStringLiteral("libudev enumeration / listFromType"), queries);
+    queryRow(QStringLiteral("the same, a handle held on every device"), heldQueries);
 
     cells.clear();
     QStringList bareCells;
@@ -683,10 +695,11 @@ int main(int argc, char **argv)
     std::printf("\nMedian (lowest–highest) of %d rounds; %d events; idle over %.0f s. Medians: ",
         rounds, events, idleSeconds);
     for (qsizetype i = 0; i < sizes.size(); ++i) {
-        std::printf("%screation %.1f ms / libudev %.1f ms, listFromType %.3f ms / libudev %.1f ms "
-                    "at %s",
+        std::printf("%screation %.1f ms / libudev %.1f ms, listFromType %.3f ms (held %.3f ms) / "
+                    "libudev %.1f ms at %s",
             i ? "; " : "", creations.at(i).library * 1e3, creations.at(i).baseline * 1e3,
-            queries.at(i).library * 1e3, queries.at(i).baseline * 1e3, qPrintable(sizeCells.at(i)));
+            queries.at(i).library * 1e3, heldQueries.at(i).library * 1e3,
+            queries.at(i).baseline * 1e3, qPrintable(sizeCells.at(i)));
     }
     std::printf(".%s\n", idling.counterWorks ? "" : " The wakeup counter saw no event.");
     return 0;
