@@ -214,11 +214,17 @@ void TestUDevBackend::disksAndPartitions()
     auto espAccess = interfaceOf<UDevStorageAccess>(manager, udi("sda1"), Type::StorageAccess);
     QVERIFY(!espAccess->isAccessible());
     QVERIFY(espAccess->filePath().isEmpty());
-    // Nothing mounts without an action handler: refused, and silent.
+    // Actions go to the storage daemon, one at a time; there is no system bus here.
     QSignalSpy requested(espAccess.iface, &UDevStorageAccess::setupRequested);
+    QSignalSpy done(espAccess.iface, &UDevStorageAccess::setupDone);
+    QVERIFY(espAccess->setup());
+    QCOMPARE(requested.count(), 1);
     QVERIFY(!espAccess->setup());
     QVERIFY(!espAccess->teardown());
-    QCOMPARE(requested.count(), 0);
+    QVERIFY(done.wait());
+    QCOMPARE(done.at(0).at(0).value<Vorlix::ErrorType>(), Vorlix::DaemonUnavailable);
+    QCOMPARE(done.at(0).at(2).toString(), udi("sda1"));
+    QCOMPARE(requested.count(), 1);
 
     auto generic = interfaceOf<Vorlix::Ifaces::GenericInterface>(
         manager, udi("sda2"), Type::GenericInterface);
@@ -312,7 +318,6 @@ void TestUDevBackend::leftOutDevices()
 void TestUDevBackend::opticalDrive()
 {
     addFromFile("optical.umockdev");
-    // The kernel's own table, read when udev says nothing about the drive.
     UDevManager manager;
     drain();
     QCOMPARE(manager.allDevices(), QStringList({ udi("computer"), udi("sr0") }));
@@ -322,9 +327,12 @@ void TestUDevBackend::opticalDrive()
     QCOMPARE(drive->supportedMedia(), M::MediumTypes(M::Cdr | M::Cdrw | M::Dvd | M::Bd));
     QCOMPARE(drive->driveType(), Vorlix::StorageDrive::CdromDrive);
     QVERIFY(drive->isRemovable());
+    QSignalSpy ejected(drive.iface, &UDevOpticalDrive::ejectDone);
+    QVERIFY(drive->eject());
     QVERIFY(!drive->eject());
+    QVERIFY(ejected.wait());
+    QCOMPARE(ejected.at(0).at(0).value<Vorlix::ErrorType>(), Vorlix::DaemonUnavailable);
     // A drive is no volume; only a disc in it is.
-    QVERIFY(!drive.device->property("dummy").isValid());
     QVERIFY(
         !qobject_cast<UDevDevice *>(drive.device.get())->queryDeviceInterface(Type::StorageVolume));
 
@@ -409,7 +417,6 @@ void TestUDevBackend::hotplugOrder()
     QCOMPARE(drive->bus(), Vorlix::StorageDrive::Usb);
     QVERIFY(drive->isHotpluggable());
     QVERIFY(drive->isRemovable());
-    QCOMPARE(drive.device->property("objectName"), QVariant(QString()));
     QCOMPARE(qobject_cast<UDevDevice *>(drive.device.get())->vendor(), QStringLiteral("SanDisk"));
 
     const char *sdc1 = "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host4/"

@@ -3,38 +3,21 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
-
 namespace Vorlix
 {
 namespace Record
 {
-QString interfaceName(Interface interface)
-{
-    switch (interface) {
-    case Interface::Block:
-        return QStringLiteral("Block");
-    case Interface::StorageDrive:
-        return QStringLiteral("StorageDrive");
-    case Interface::OpticalDrive:
-        return QStringLiteral("OpticalDrive");
-    case Interface::StorageVolume:
-        return QStringLiteral("StorageVolume");
-    case Interface::OpticalDisc:
-        return QStringLiteral("OpticalDisc");
-    case Interface::StorageAccess:
-        return QStringLiteral("StorageAccess");
-    case Interface::Processor:
-        return QStringLiteral("Processor");
-    case Interface::Battery:
-        return QStringLiteral("Battery");
-    case Interface::NetworkShare:
-        return QStringLiteral("NetworkShare");
-    }
-    return QString();
-}
-
 static const char *const ownKeys[] = { "parent", "name", "vendor" };
+
+static bool isOwnKey(const QString &key)
+{
+    for (const char *own : ownKeys) {
+        if (key == QLatin1String(own)) {
+            return true;
+        }
+    }
+    return key == QLatin1String("interfaces");
+}
 
 RecordedDevice::RecordedDevice(const QString &udi)
     : m_udi(udi)
@@ -55,6 +38,11 @@ void RecordedDevice::set(const QString &key, const QString &value)
 void RecordedDevice::set(Interface interface, const QString &key, const QString &value)
 {
     set(key, value);
+    offer(interface);
+}
+
+void RecordedDevice::offer(Interface interface)
+{
     if (!m_interfaces.contains(interface)) {
         m_interfaces.append(interface);
     }
@@ -82,11 +70,15 @@ bool RecordedDevice::has(const QString &key) const
 
 QString RecordedDevice::interfaces() const
 {
-    QList<Interface> sorted = m_interfaces;
-    std::sort(sorted.begin(), sorted.end());
     QStringList names;
-    for (Interface interface : sorted) {
-        names.append(interfaceName(interface));
+    for (Interface type : allInterfaces) {
+        if (type != DeviceInterface::GenericInterface && m_interfaces.contains(type)) {
+            names.append(DeviceInterface::typeToString(type));
+        }
+    }
+    if (names.isEmpty() && m_interfaces.contains(DeviceInterface::GenericInterface)) {
+        // Listed so that the device has a property even when it has no other.
+        names.append(DeviceInterface::typeToString(DeviceInterface::GenericInterface));
     }
     return names.join(QLatin1Char(','));
 }
@@ -100,13 +92,12 @@ QList<std::pair<QString, QString>> RecordedDevice::properties() const
             result.append({ name, value(name) });
         }
     }
-    if (!m_interfaces.isEmpty()) {
-        result.append({ QStringLiteral("interfaces"), interfaces() });
+    const QString types = interfaces();
+    if (!types.isEmpty()) {
+        result.append({ QStringLiteral("interfaces"), types });
     }
     for (const auto &property : m_properties) {
-        const bool own = std::any_of(std::begin(ownKeys), std::end(ownKeys),
-            [&](const char *key) { return property.first == QLatin1String(key); });
-        if (!own) {
+        if (!isOwnKey(property.first)) {
             result.append(property);
         }
     }
@@ -129,27 +120,43 @@ QString RecordedMachine::add(RecordedDevice device)
     return udi;
 }
 
-// XML 1.0 cannot carry most control characters, not even escaped; a byte of that kind in a
-// kernel string would make the whole file unreadable, so it is dropped.
-static QString xmlSafe(const QString &text)
+QString toXmlText(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result.append(c);
-            result.append(text.at(++i));
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const char16_t u = result.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < result.size()
+            && result.at(i + 1).isLowSurrogate()) {
+            ++i;
             continue;
         }
-        const char16_t u = c.unicode();
-        const bool allowed
-            = u == 0x9 || u == 0xA || (u >= 0x20 && u < 0xD800) || (u >= 0xE000 && u < 0xFFFE);
-        if (allowed) {
-            result.append(c);
+        const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800)
+            || (u >= 0xE000 && u < 0xFFFE);
+        if (!allowed) {
+            result[i] = QChar::ReplacementCharacter;
         }
     }
     return result;
+}
+
+// The reader keeps every character of a value but two: it drops a text that is only white
+// space (a CDATA section it keeps), and it reads a raw carriage return as a line feed (a
+// character reference it keeps).
+static void writeValue(QXmlStreamWriter &writer, const QString &value)
+{
+    const QString text = toXmlText(value);
+    if (!text.isEmpty() && text.trimmed().isEmpty()) {
+        writer.writeCDATA(text);
+        return;
+    }
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0;
+         cr = text.indexOf(QLatin1Char('\r'), start)) {
+        writer.writeCharacters(text.mid(start, cr - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    writer.writeCharacters(text.mid(start));
 }
 
 QString RecordedMachine::toXml() const
@@ -163,11 +170,11 @@ QString RecordedMachine::toXml() const
     writer.writeStartElement(QStringLiteral("machine"));
     for (const RecordedDevice &device : m_devices) {
         writer.writeStartElement(QStringLiteral("device"));
-        writer.writeAttribute(QStringLiteral("udi"), xmlSafe(device.udi()));
+        writer.writeAttribute(QStringLiteral("udi"), toXmlText(device.udi()));
         for (const auto &property : device.properties()) {
             writer.writeStartElement(QStringLiteral("property"));
-            writer.writeAttribute(QStringLiteral("key"), property.first);
-            writer.writeCharacters(xmlSafe(property.second));
+            writer.writeAttribute(QStringLiteral("key"), toXmlText(property.first));
+            writeValue(writer, property.second);
             writer.writeEndElement();
         }
         writer.writeEndElement();

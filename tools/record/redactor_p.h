@@ -11,6 +11,7 @@
 
 #include "recordedmachine_p.h"
 
+#include <QHash>
 #include <QMap>
 
 namespace Vorlix
@@ -18,24 +19,38 @@ namespace Vorlix
 namespace Record
 {
 /**
- * Replaces what identifies a person or a unit in a record (serial numbers, volume
- * labels, UUIDs, user names in mount points and share URLs) by placeholders.
- * A placeholder is stable: one original text always gets the same one, numbered in
- * the order of the devices, so one machine gives the same redacted file every time.
+ * Replaces what identifies a person or a machine in a record by placeholders: serial
+ * numbers, WWNs and asset tags, volume and partition labels, UUIDs, user names (in paths
+ * and URLs), host names (of shares, of RAID sets, of this machine) and MAC addresses.
+ *
+ * Values under keys that hold such a thing are replaced whole; every other value, the
+ * UDIs included, has each occurrence of a found secret replaced, also in the escaped
+ * forms device links, URLs and device-mapper names use. A placeholder is stable: one
+ * secret always gets the same one, numbered in the order of the record, so one machine
+ * gives the same redacted file every time.
  */
 class Redactor
 {
 public:
+    /// A host name to hide wherever it stands, such as the recorded machine's own.
+    void addHostName(const QString &name);
     void apply(RecordedMachine &machine);
 
-private:
-    QString redactPath(const QString &path) const;
-    QString redactUrl(const QString &url) const;
+    enum Kind { Label, Uuid, Serial, User, Host, Mac };
 
-    QMap<QString, QString> m_labels;
-    QMap<QString, QString> m_uuids;
-    QMap<QString, QString> m_serials;
-    QMap<QString, QString> m_users;
+private:
+    QString placeholder(Kind kind, const QString &original);
+    void collect(const QString &key, const QString &value);
+    void collectPath(const QString &path);
+    void collectUrl(const QString &text);
+    QString redactValue(const QString &key, const QString &value);
+    QString redactText(const QString &text) const;
+    QString redactUrl(const QString &text) const;
+    void buildReplacements();
+
+    QStringList m_hostNames;
+    QHash<QString, QString> m_placeholders[Mac + 1];
+    QList<std::pair<QString, QString>> m_replacements; // longest first
 };
 }
 }

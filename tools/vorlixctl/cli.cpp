@@ -91,11 +91,11 @@ QString usagePrefix()
 
 QString recordSynopsis()
 {
-    return QStringLiteral("[--all] [--redact]");
+    return QStringLiteral("[--machine FILE] [--all] [--redact] [--sysfs-root DIR]");
 }
 
 QString recordSummary()
 {
-    return QStringLiteral("Write this Linux machine as a machine file.");
+    return QStringLiteral("Write the devices the library sees as a machine file.");
 }
 }

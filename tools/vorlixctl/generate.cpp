@@ -271,7 +271,7 @@ QString bashCompletion()
                       .arg(command.name, optionWords(commandOptions(command)));
     }
     script += QStringLiteral(
-        "        record) options='--all --redact' ;;\n"
+        "        record) options='--machine --all --redact --sysfs-root' ;;\n"
         "        esac\n"
         "        COMPREPLY=($(compgen -W \"$options %1 --help\" -- \"$cur\"))\n"
         "        return\n"
@@ -378,7 +378,7 @@ QString zshCompletion()
         script += QStringLiteral("        %1) options=(%2) ;;\n")
                       .arg(command.name, optionWords(commandOptions(command)));
     }
-    script += QStringLiteral("        record) options=(--all --redact) ;;\n"
+    script += QStringLiteral("        record) options=(--machine --all --redact --sysfs-root) ;;\n"
                              "        esac\n"
                              "        compadd -- $options %1 --help\n"
                              "        return\n"

@@ -199,7 +199,8 @@ int main(int argc, char **argv)
         const auto command = std::find_if(
             commands.cbegin(), commands.cend(), [&](const Command &c) { return c.name == name; });
         if (name == QLatin1String("record")) {
-            // Reads the real machine: needs no backend, and parses its own options.
+            // Chooses its backend itself, and parses its own options.
+            installMessageFilter(arguments.contains(QLatin1String("--verbose")));
             status = Vorlix::Record::run(arguments.mid(position), out(), err());
         } else if (command == commands.cend()) {
             complain(QStringLiteral("unknown command %1; try vorlixctl --help").arg(name));

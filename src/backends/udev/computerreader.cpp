@@ -1,13 +1,16 @@
 #include "computerreader_p.h"
 
+#include "computerinfo_p.h"
+
 namespace Vorlix::Backends::UDev
 {
 DeviceData readComputer(const Sysfs &sysfs, const QString &udi)
 {
-    Q_UNUSED(sysfs);
+    const ComputerInfo info = ComputerInfo::read(sysfs);
     DeviceData computer;
     computer.udi = udi;
-    computer.product = QStringLiteral("Computer");
+    computer.vendor = info.vendor;
+    computer.product = info.product.isEmpty() ? QStringLiteral("Computer") : info.product;
     computer.description = computer.product;
     computer.interfaces << Vorlix::DeviceInterface::GenericInterface;
     return computer;

@@ -13,6 +13,7 @@
 #include <Vorlix/networkshare.h>
 #include <Vorlix/opticaldisc.h>
 #include <Vorlix/opticaldrive.h>
+#include <Vorlix/processor.h>
 #include <Vorlix/storagedrive.h>
 #include <Vorlix/storagevolume.h>
 #include <Vorlix/vorlixglobal.h>
@@ -85,6 +86,15 @@ struct DiscData
     qulonglong capacity = 0;
 };
 
+struct ProcessorData
+{
+    int number = 0;
+    /// In MHz.
+    int maxSpeed = 0;
+    bool canChangeFrequency = false;
+    Vorlix::Processor::InstructionSets instructionSets;
+};
+
 struct ShareData
 {
     Vorlix::NetworkShare::ShareType type = Vorlix::NetworkShare::Unknown;
@@ -118,6 +128,7 @@ struct DeviceData
     OpticalDriveData optical;
     DiscData disc;
     ShareData share;
+    ProcessorData processor;
 
     bool offers(Vorlix::DeviceInterface::Type type) const { return interfaces.contains(type); }
     bool isMounted() const { return !access.mountPoints.isEmpty(); }

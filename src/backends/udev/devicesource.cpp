@@ -1,6 +1,7 @@
 #include "devicesource_p.h"
 
 #include "blocksource_p.h"
+#include "platformsources_p.h"
 
 namespace Vorlix::Backends::UDev
 {
@@ -18,6 +19,9 @@ std::vector<std::unique_ptr<DeviceSource>> createDeviceSources(DeviceStore *stor
 {
     std::vector<std::unique_ptr<DeviceSource>> sources;
     sources.push_back(std::make_unique<BlockSource>(store));
+    sources.push_back(std::make_unique<ProcessorSource>(store));
+    sources.push_back(std::make_unique<PowerSupplySource>(store));
+    sources.push_back(std::make_unique<UsbMediaSource>(store));
     return sources;
 }
 }

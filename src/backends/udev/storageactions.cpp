@@ -1,4 +1,5 @@
 #include "storageactions_p.h"
+#include "udisks2storageactions_p.h"
 
 namespace Vorlix::Backends::UDev
 {
@@ -6,7 +7,6 @@ StorageActions::~StorageActions() = default;
 
 StorageActions *createStorageActions(UDevManager *manager)
 {
-    Q_UNUSED(manager);
-    return nullptr;
+    return new UDisks2StorageActions(manager);
 }
 }

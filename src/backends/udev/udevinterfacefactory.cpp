@@ -1,9 +1,13 @@
+#include "udevbattery.h"
 #include "udevblock.h"
+#include "udevcamera.h"
 #include "udevdevice.h"
 #include "udevgenericinterface.h"
 #include "udevnetworkshare.h"
 #include "udevopticaldisc.h"
 #include "udevopticaldrive.h"
+#include "udevportablemediaplayer.h"
+#include "udevprocessor.h"
 #include "udevstorageaccess.h"
 #include "udevstoragedrive.h"
 #include "udevstoragevolume.h"
@@ -30,6 +34,10 @@ QObject *UDevDevice::createDeviceInterface(const Vorlix::DeviceInterface::Type &
         VORLIX_UDEV_INTERFACE(StorageVolume, UDevStorageVolume)
         VORLIX_UDEV_INTERFACE(OpticalDisc, UDevOpticalDisc)
         VORLIX_UDEV_INTERFACE(NetworkShare, UDevNetworkShare)
+        VORLIX_UDEV_INTERFACE(Processor, UDevProcessor)
+        VORLIX_UDEV_INTERFACE(Battery, UDevBattery)
+        VORLIX_UDEV_INTERFACE(Camera, UDevCamera)
+        VORLIX_UDEV_INTERFACE(PortableMediaPlayer, UDevPortableMediaPlayer)
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "blockreader_p.h"
 #include "devicesource_p.h"
+#include "platformsources_p.h"
 #include "computerreader_p.h"
 #include "mounttable_p.h"
 #include "storageactions_p.h"
@@ -422,7 +423,8 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
-    const QMap<QString, int> changes = compare(record->data.properties, data.properties);
+    const QMap<QString, int> changes
+        = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
     record->base = base;
     record->data = data;
     if (silent) {
@@ -522,6 +524,16 @@ StorageActions *UDevManager::actions() const
 const Sysfs &UDevManager::sysfs() const
 {
     return d->m_sysfs;
+}
+
+PowerSupplyMonitor *UDevManager::powerSupplies() const
+{
+    for (const auto &source : d->sources) {
+        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
+            return power->monitor();
+        }
+    }
+    return nullptr;
 }
 
 QString UDevManager::eventSource() const

@@ -25,6 +25,7 @@ namespace UDev
 {
 class BlockReader;
 class MountWatcher;
+class PowerSupplyMonitor;
 class StorageActions;
 class Sysfs;
 class UEventMonitor;
@@ -58,6 +59,8 @@ public:
     /// Mount, unmount and eject, or null when this build or system offers none.
     StorageActions *actions() const;
     const Sysfs &sysfs() const;
+    /// The readings of the machine's power supplies, kept current while batteries are watched.
+    PowerSupplyMonitor *powerSupplies() const;
     /// "udev" or "kernel" while events are followed, empty for a snapshot.
     QString eventSource() const;
 

@@ -1,0 +1,523 @@
+// umockdev first: glib's headers use "signals", which Qt defines as a macro.
+#include <umockdev.h>
+
+#include "powersupply_p.h"
+#include "powersupplymonitor_p.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Vorlix::Backends::UDev;
+using namespace Vorlix::Backends::UDev::PowerSupply;
+using B = Vorlix::Battery;
+
+Q_DECLARE_METATYPE(Mains)
+
+namespace
+{
+// "key=value;key=value" to attributes, the way the tables below spell them.
+Attributes attributes(const QString &spec)
+{
+    Attributes a;
+    const QStringList parts = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        a.insert(part.left(eq).toUtf8(), part.mid(eq + 1).toUtf8());
+    }
+    return a;
+}
+
+QVariantMap fields(const Reading &r)
+{
+    return {
+        { QStringLiteral("present"), r.present },
+        { QStringLiteral("type"), int(r.type) },
+        { QStringLiteral("percent"), r.chargePercent },
+        { QStringLiteral("capacity"), r.capacity },
+        { QStringLiteral("rechargeable"), r.rechargeable },
+        { QStringLiteral("powerSupply"), r.powerSupply },
+        { QStringLiteral("state"), int(r.chargeState) },
+        { QStringLiteral("toEmpty"), r.timeToEmpty },
+        { QStringLiteral("toFull"), r.timeToFull },
+        { QStringLiteral("remaining"), r.remainingTime },
+        { QStringLiteral("technology"), int(r.technology) },
+        { QStringLiteral("energy"), r.energy },
+        { QStringLiteral("energyFull"), r.energyFull },
+        { QStringLiteral("energyFullDesign"), r.energyFullDesign },
+        { QStringLiteral("rate"), r.energyRate },
+        { QStringLiteral("voltage"), r.voltage },
+        { QStringLiteral("temperature"), r.temperature },
+        { QStringLiteral("serial"), r.serial },
+    };
+}
+
+void compareFields(const Reading &reading, const QString &expected)
+{
+    const QVariantMap actual = fields(reading);
+    const QStringList parts = expected.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        const QString key = part.left(eq);
+        const QString want = part.mid(eq + 1);
+        QVERIFY2(actual.contains(key), qPrintable(key));
+        const QVariant got = actual.value(key);
+        if (got.typeId() == QMetaType::Double) {
+            QVERIFY2(qAbs(got.toDouble() - want.toDouble()) < 1e-9,
+                qPrintable(key + QLatin1String(": ") + got.toString()));
+        } else {
+            QCOMPARE(got.toString(), want);
+        }
+    }
+}
+
+const QString laptop = QStringLiteral("type=Battery;present=1;technology=Li-ion;"
+                                      "energy_now=41280000;energy_full=52700000;"
+                                      "energy_full_design=57000000;voltage_now=16210000;temp=315");
+}
+
+class TestUDevPower : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data();
+    void read();
+    void rateFromSuccessiveReadings();
+    void rateEstimateStartsOverOnStateChange();
+    void peripheralType_data();
+    void peripheralType();
+    void oldKernelLaptop();
+
+    void initTestCase();
+    void cleanup();
+    void eventReadsOnlyThatBattery();
+    void pollingFindsChangesWithoutEvent();
+    void pollingRates();
+    void adapterChangeRereadsBatteries();
+    void peripheralBattery();
+    void specialFilesNeverBlock();
+
+private:
+    QString addSupply(const char *name, const char *parent, std::initializer_list<const char *> kv);
+    void setAttribute(const QString &syspath, const char *name, const char *value);
+
+    UMockdevTestbed *m_bed = nullptr;
+    QStringList m_added;
+};
+
+void TestUDevPower::read_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<Mains>("mains");
+    QTest::addColumn<QString>("expected");
+
+    // The example laptop's battery: its figures come out in the machine files' units.
+    QTest::addRow("energy-units")
+        << laptop + QStringLiteral(";status=Discharging;power_now=8400000") << Mains::Offline
+        << "present=true;type=3;percent=78;capacity=92;state=2;energy=41.28;energyFull=52.7;"
+           "energyFullDesign=57;rate=8.4;voltage=16.21;temperature=31.5;toEmpty=17691;"
+           "toFull=0;remaining=17691;technology=1;powerSupply=true;rechargeable=true";
+    QTest::addRow("charge-units-times-design-voltage")
+        << "type=Battery;status=Discharging;charge_now=2000000;charge_full=4000000;"
+           "charge_full_design=5000000;voltage_min_design=11100000;voltage_now=12000000;"
+           "current_now=1000000"
+        << Mains::Offline
+        << "percent=50;capacity=80;energy=22.2;energyFull=44.4;energyFullDesign=55.5;"
+           "rate=12;voltage=12;toEmpty=6660";
+    // Kernels before power_now reported a mWh battery's power in current_now (µW).
+    QTest::addRow("old-kernel-power-in-current_now")
+        << "type=Battery;status=Discharging;energy_now=30000000;energy_full=60000000;"
+           "current_now=15000000;voltage_now=12000000"
+        << Mains::Offline << "rate=15;toEmpty=7200;percent=50";
+    QTest::addRow("rate-signed-by-direction")
+        << "type=Battery;status=Charging;energy_now=30000000;energy_full=60000000;"
+           "power_now=-10000000"
+        << Mains::Online << "rate=10;state=1;toFull=10800;remaining=10800;toEmpty=0";
+    QTest::addRow("charge-without-any-voltage")
+        << "type=Battery;status=Discharging;charge_now=1000000;charge_full=4000000"
+        << Mains::Offline << "percent=25;energy=0;energyFull=0";
+    QTest::addRow("last-full-unknown-uses-design")
+        << "type=Battery;energy_now=20000000;energy_full=0;energy_full_design=40000000"
+        << Mains::Unknown << "percent=50;capacity=100;energyFull=40";
+    QTest::addRow("full-above-design-is-healthy")
+        << "type=Battery;energy_now=1;energy_full=60000000;energy_full_design=57000000"
+        << Mains::Unknown << "capacity=100";
+    QTest::addRow("kernel-time-to-full")
+        << "type=Battery;status=Charging;capacity=40;time_to_full_now=3600" << Mains::Online
+        << "state=1;toFull=3600;remaining=3600;percent=40";
+    QTest::addRow("full") << "type=Battery;status=Full;capacity=100" << Mains::Online
+                          << "state=3;toEmpty=0;toFull=0;remaining=0";
+
+    // "Not charging" and "Unknown" are never discharging while the mains are online.
+    QTest::addRow("not-charging-at-full")
+        << "type=Battery;status=Not charging;capacity=100" << Mains::Online << "state=3";
+    QTest::addRow("not-charging-at-threshold")
+        << "type=Battery;status=Not charging;capacity=80" << Mains::Online << "state=0";
+    QTest::addRow("not-charging-off-mains")
+        << "type=Battery;status=Not charging;capacity=80" << Mains::Offline << "state=0";
+    QTest::addRow("unknown-on-mains-near-full")
+        << "type=Battery;status=Unknown;capacity=99" << Mains::Online << "state=3";
+    QTest::addRow("unknown-on-mains")
+        << "type=Battery;status=Unknown;capacity=60" << Mains::Online << "state=0";
+    QTest::addRow("unknown-off-mains")
+        << "type=Battery;status=Unknown;capacity=60" << Mains::Offline << "state=2";
+    QTest::addRow("unknown-no-adapter")
+        << "type=Battery;status=Unknown;capacity=60" << Mains::Unknown << "state=0";
+
+    QTest::addRow("peripheral")
+        << "type=Battery;scope=Device;status=Discharging;capacity=55" << Mains::Online
+        << "powerSupply=false;percent=55;state=2;rechargeable=false;capacity=100;type=4";
+    QTest::addRow("peripheral-unknown-on-mains-is-no-charge")
+        << "type=Battery;scope=Device;status=Unknown;capacity=100" << Mains::Offline
+        << "state=0;powerSupply=false";
+    QTest::addRow("ups") << "type=UPS;status=Full;capacity=100" << Mains::Online
+                         << "type=2;powerSupply=true;state=3;percent=100";
+    QTest::addRow("absent") << "type=Battery;present=0" << Mains::Unknown
+                            << "present=false;percent=0;state=0";
+
+    QTest::addRow("garbage")
+        << "type=Battery;status=Discharging;energy_now=abc;energy_full=-5;"
+           "capacity=99999999999999999999999;temp=hot;voltage_now=\x01\x02;power_now=1e3;"
+           "technology=Li-ion;serial_number=\x7f\x01"
+        << Mains::Offline
+        << "present=true;percent=0;capacity=100;energy=0;energyFull=0;rate=0;voltage=0;"
+           "temperature=0;toEmpty=0;serial=";
+    QTest::addRow("negative-levels")
+        << "type=Battery;energy_now=-1000;energy_full=50000000;capacity=-20" << Mains::Unknown
+        << "percent=0;energy=0";
+    QTest::addRow("percent-above-100")
+        << "type=Battery;capacity=150" << Mains::Unknown << "percent=100";
+    QTest::addRow("now-above-full") << "type=Battery;energy_now=70000000;energy_full=60000000"
+                                    << Mains::Unknown << "percent=100";
+    QTest::addRow("absurd-rate-and-times")
+        << "type=Battery;status=Discharging;energy_now=1000000;energy_full=2000000;"
+           "power_now=999999999999999;time_to_empty_now=-5"
+        << Mains::Offline << "rate=0;toEmpty=0";
+    QTest::addRow("tiny-rate-gives-no-endless-time")
+        << "type=Battery;status=Discharging;energy_now=50000000;energy_full=60000000;"
+           "power_now=1"
+        << Mains::Offline << "toEmpty=0";
+    QTest::addRow("empty-values") << "type=Battery;status=;energy_now=;capacity=;technology="
+                                  << Mains::Unknown << "percent=0;technology=0;state=0";
+}
+
+void TestUDevPower::read()
+{
+    QFETCH(QString, attributes);
+    QFETCH(Mains, mains);
+    QFETCH(QString, expected);
+    compareFields(PowerSupply::read(::attributes(attributes), mains, B::MouseBattery), expected);
+}
+
+void TestUDevPower::rateFromSuccessiveReadings()
+{
+    Tracker tracker;
+    const QString base = QStringLiteral(
+        "type=Battery;status=Discharging;energy_full=60000000;power_now=0;energy_now=");
+    auto at = [&](const char *energy, qint64 ms) {
+        return tracker.update(
+            attributes(base + QLatin1String(energy)), Mains::Offline, B::UnknownBattery, ms);
+    };
+    QCOMPARE(at("50000000", 0).energyRate, 0.0);
+    QCOMPARE(at("50000000", 10000).energyRate, 0.0);
+    // The first step only marks a moment: the first reading came at some time in a step.
+    QCOMPARE(at("49990000", 20000).energyRate, 0.0);
+    // 0.01 Wh in 36 s is 1 W.
+    Reading r = at("49980000", 56000);
+    QVERIFY(qAbs(r.energyRate - 1.0) < 1e-9);
+    QCOMPARE(r.timeToEmpty, qlonglong(179928));
+    // Between steps the estimate holds; energy rising while discharging is noise.
+    QVERIFY(qAbs(at("49980000", 60000).energyRate - 1.0) < 1e-9);
+    QVERIFY(qAbs(at("49990000", 70000).energyRate - 1.0) < 1e-9);
+    // A rate the kernel reports wins over the estimate.
+    r = tracker.update(attributes(base + QLatin1String("49980000;power_now=7000000")),
+        Mains::Offline, B::UnknownBattery, 80000);
+    QCOMPARE(r.energyRate, 7.0);
+}
+
+void TestUDevPower::rateEstimateStartsOverOnStateChange()
+{
+    Tracker tracker;
+    auto at = [&](const char *status, const char *energy, qint64 ms) {
+        return tracker.update(
+            attributes(QStringLiteral("type=Battery;energy_full=60000000;status=")
+                + QLatin1String(status) + QLatin1String(";energy_now=") + QLatin1String(energy)),
+            Mains::Unknown, B::UnknownBattery, ms);
+    };
+    at("Discharging", "50000000", 0);
+    at("Discharging", "49000000", 1000);
+    QVERIFY(at("Discharging", "48000000", 2000).energyRate > 0);
+    QCOMPARE(at("Charging", "48000000", 3000).energyRate, 0.0);
+    QCOMPARE(at("Charging", "49000000", 4000).energyRate, 0.0);
+    QVERIFY(qAbs(at("Charging", "50000000", 5000).energyRate - 3600.0) < 1e-6);
+}
+
+void TestUDevPower::peripheralType_data()
+{
+    QTest::addColumn<QString>("inputs");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bluetooth");
+    QTest::addColumn<int>("type");
+
+    QTest::addRow("mouse") << "ID_INPUT_MOUSE"
+                           << "hidpp_battery_0" << false << int(B::MouseBattery);
+    QTest::addRow("keyboard-and-mouse") << "ID_INPUT_MOUSE,ID_INPUT_KEYBOARD"
+                                        << "hid-x" << true << int(B::KeyboardMouseBattery);
+    QTest::addRow("touchpad-beats-mouse") << "ID_INPUT_MOUSE,ID_INPUT_TOUCHPAD"
+                                          << "x" << false << int(B::TouchpadBattery);
+    QTest::addRow("joystick") << "ID_INPUT_JOYSTICK"
+                              << "x" << false << int(B::GamingInputBattery);
+    QTest::addRow("controller-by-name")
+        << ""
+        << "ps-controller-battery-aa:bb" << true << int(B::GamingInputBattery);
+    QTest::addRow("tablet-by-name") << ""
+                                    << "wacom_battery_0" << false << int(B::TabletBattery);
+    QTest::addRow("bluetooth-otherwise") << ""
+                                         << "hid-aa:bb-battery" << true << int(B::BluetoothBattery);
+    QTest::addRow("unknown") << ""
+                             << "hid-aa:bb-battery" << false << int(B::UnknownBattery);
+}
+
+void TestUDevPower::peripheralType()
+{
+    QFETCH(QString, inputs);
+    QFETCH(QString, name);
+    QFETCH(bool, bluetooth);
+    QFETCH(int, type);
+    const QByteArrayList kinds = inputs.toUtf8().split(',');
+    QCOMPARE(int(PowerSupply::peripheralType(kinds, name, bluetooth)), type);
+}
+
+void TestUDevPower::oldKernelLaptop()
+{
+    // A synthetic machine: one battery counting energy with its power in current_now, one
+    // counting charge, and the adapter unplugged.
+    const Sysfs tree(QStringLiteral(VORLIX_TEST_DATA_DIR "/sysfs/laptop-old-kernel"));
+    const QString classDir = QStringLiteral("/sys/class/power_supply/");
+    const Attributes ac = readAttributes(tree, classDir + QLatin1String("AC"));
+    QCOMPARE(kind(ac), Kind::Adapter);
+    const Mains mains = adapterState(ac);
+    QCOMPARE(mains, Mains::Offline);
+    const Attributes bat0 = readAttributes(tree, classDir + QLatin1String("BAT0"));
+    QCOMPARE(kind(bat0), Kind::Battery);
+    compareFields(PowerSupply::read(bat0, mains),
+        QStringLiteral("percent=50;capacity=90;energy=30;energyFull=60;energyFullDesign=66;"
+                       "rate=15;voltage=11.8;state=2;toEmpty=7200;serial=20174;technology=1"));
+    compareFields(PowerSupply::read(readAttributes(tree, classDir + QLatin1String("BAT1")), mains),
+        QStringLiteral("percent=50;capacity=80;energy=22.2;energyFull=44.4;"
+                       "energyFullDesign=55.5;rate=12;voltage=12;state=2;toEmpty=6660"));
+}
+
+// --- The monitor on a testbed ---------------------------------------------------------
+
+void TestUDevPower::initTestCase()
+{
+    m_bed = umockdev_testbed_new();
+    QVERIFY(umockdev_in_mock_environment());
+}
+
+void TestUDevPower::cleanup()
+{
+    for (const QString &path : std::as_const(m_added)) {
+        umockdev_testbed_remove_device(m_bed, path.toUtf8().constData());
+    }
+    m_added.clear();
+}
+
+QString TestUDevPower::addSupply(
+    const char *name, const char *parent, std::initializer_list<const char *> kv)
+{
+    // Attributes in name/value pairs; the variadic API wants them spelled out, so set them
+    // one by one on a device made with none.
+    const QByteArray parentPath = parent ? QByteArray(parent) : QByteArray();
+    gchar *path = umockdev_testbed_add_device(m_bed, "power_supply", name,
+        parent ? parentPath.constData() : nullptr, nullptr, "POWER_SUPPLY_NAME", name, nullptr);
+    const QString syspath = QString::fromUtf8(path);
+    g_free(path);
+    for (auto it = kv.begin(); it != kv.end() && it + 1 != kv.end(); it += 2) {
+        umockdev_testbed_set_attribute(m_bed, syspath.toUtf8().constData(), *it, *(it + 1));
+    }
+    m_added.prepend(syspath);
+    return syspath;
+}
+
+void TestUDevPower::setAttribute(const QString &syspath, const char *name, const char *value)
+{
+    umockdev_testbed_set_attribute(m_bed, syspath.toUtf8().constData(), name, value);
+}
+
+void TestUDevPower::eventReadsOnlyThatBattery()
+{
+    const QString bat0 = addSupply("BAT0", nullptr,
+        { "type", "Battery", "status", "Discharging", "energy_now", "41280000", "energy_full",
+            "52700000", "energy_full_design", "57000000", "power_now", "8400000", "voltage_now",
+            "16210000" });
+    const QString bat1 = addSupply("BAT1", nullptr,
+        { "type", "Battery", "status", "Discharging", "capacity", "40", "power_now", "1000000" });
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.addSupply(bat0);
+    monitor.addSupply(bat1);
+    QVERIFY(monitor.isBattery(bat0));
+    QCOMPARE(monitor.reading(bat0).chargePercent, 78);
+    QCOMPARE(monitor.reading(bat1).chargePercent, 40);
+
+    QSignalSpy spy(&monitor, &PowerSupplyMonitor::batteryChanged);
+    setAttribute(bat0, "energy_now", "26350000");
+    setAttribute(bat1, "capacity", "30"); // no event for this one: not read yet
+    monitor.supplyChanged(bat0);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), bat0);
+    // Exactly what moved: charge, energy and the time left; not the rate, voltage or health.
+    QCOMPARE(spy.at(0).at(1).toUInt(),
+        unsigned(ChargePercentChange | EnergyChange | TimeToEmptyChange | RemainingTimeChange));
+    QCOMPARE(monitor.reading(bat0).chargePercent, 50);
+    QCOMPARE(monitor.reading(bat1).chargePercent, 40);
+
+    // An event that changes nothing says nothing.
+    monitor.supplyChanged(bat0);
+    QCOMPARE(spy.count(), 1);
+
+    monitor.removeSupply(bat0);
+    QVERIFY(!monitor.isBattery(bat0));
+}
+
+void TestUDevPower::pollingFindsChangesWithoutEvent()
+{
+    const QString bat = addSupply("BAT0", nullptr,
+        { "type", "Battery", "status", "Discharging", "capacity", "70", "power_now", "5000000" });
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.setIntervals({ 20, 60000, 20, 20 });
+    monitor.addSupply(bat);
+    QSignalSpy spy(&monitor, &PowerSupplyMonitor::batteryChanged);
+    monitor.watch();
+    setAttribute(bat, "capacity", "69");
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(1).toUInt() & ChargePercentChange, unsigned(ChargePercentChange));
+    QCOMPARE(monitor.reading(bat).chargePercent, 69);
+
+    // Nobody watching: no timer, so the next change waits for an event or a watcher.
+    monitor.unwatch();
+    QCOMPARE(monitor.pollInterval(), 0);
+    setAttribute(bat, "capacity", "68");
+    QTest::qWait(100);
+    QCOMPARE(spy.count(), 1);
+    monitor.watch(); // catches up silently
+    QCOMPARE(monitor.reading(bat).chargePercent, 68);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestUDevPower::pollingRates()
+{
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.setIntervals({ 1000, 5000, 30000, 120000 });
+    monitor.watch();
+    // A machine without a battery never wakes up, with an adapter or without.
+    const QString ac = addSupply("AC", nullptr, { "type", "Mains", "online", "1" });
+    monitor.addSupply(ac);
+    QCOMPARE(monitor.pollInterval(), 0);
+    monitor.supplyChanged(ac);
+    QCOMPARE(monitor.pollInterval(), 0);
+
+    const QString bat = addSupply(
+        "BAT0", nullptr, { "type", "Battery", "status", "Discharging", "capacity", "70" });
+    monitor.addSupply(bat);
+    QCOMPARE(monitor.pollInterval(), 1000); // fast after the battery appeared
+
+    PowerSupplyMonitor steady { Sysfs() };
+    steady.setIntervals({ 1000, 0, 30000, 120000 });
+    steady.addSupply(bat);
+    steady.watch();
+    QTRY_COMPARE(steady.pollInterval(), 30000); // the fast period of 0 ms is over at once
+    setAttribute(bat, "status", "Full");
+    steady.supplyChanged(bat);
+    QTRY_COMPARE(steady.pollInterval(), 120000); // resting
+
+    monitor.removeSupply(bat);
+    QCOMPARE(monitor.pollInterval(), 0);
+}
+
+void TestUDevPower::adapterChangeRereadsBatteries()
+{
+    const QString ac = addSupply("AC", nullptr, { "type", "Mains", "online", "1" });
+    const QString bat
+        = addSupply("BAT0", nullptr, { "type", "Battery", "status", "Unknown", "capacity", "60" });
+    const QString mouse = addSupply("hid-mouse-battery", nullptr,
+        { "type", "Battery", "scope", "Device", "status", "Unknown", "capacity", "60" });
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.addSupply(bat);
+    monitor.addSupply(mouse);
+    monitor.addSupply(ac);
+    QCOMPARE(monitor.mains(), Mains::Online);
+    QCOMPARE(monitor.reading(bat).chargeState, B::NoCharge);
+
+    // Unplugged: the kernel sends the event on the adapter only, and the battery's status
+    // still says "Unknown".
+    QSignalSpy spy(&monitor, &PowerSupplyMonitor::batteryChanged);
+    setAttribute(ac, "online", "0");
+    monitor.supplyChanged(ac);
+    QCOMPARE(monitor.mains(), Mains::Offline);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), bat);
+    QCOMPARE(spy.at(0).at(1).toUInt(), unsigned(ChargeStateChange));
+    QCOMPARE(monitor.reading(bat).chargeState, B::Discharging);
+    // A mouse does not run on the machine's mains.
+    QCOMPARE(monitor.reading(mouse).chargeState, B::NoCharge);
+
+    // The adapter gone altogether: nothing is known about the mains any more.
+    monitor.removeSupply(ac);
+    QCOMPARE(monitor.mains(), Mains::Unknown);
+    QCOMPARE(monitor.reading(bat).chargeState, B::NoCharge);
+}
+
+void TestUDevPower::peripheralBattery()
+{
+    gchar *hid = umockdev_testbed_add_device(m_bed, "hid", "0005:046D:B01A.0001", nullptr, nullptr,
+        "HID_ID", "0005:0000046D:0000B01A", nullptr);
+    const QByteArray hidPath(hid);
+    g_free(hid);
+    gchar *input = umockdev_testbed_add_device(m_bed, "input", "input7", hidPath.constData(),
+        nullptr, "ID_INPUT", "1", "ID_INPUT_MOUSE", "1", nullptr);
+    const QString inputPath = QString::fromUtf8(input);
+    g_free(input);
+    const QString bat = addSupply("hid-aa:bb:cc:dd:ee:ff-battery", hidPath.constData(),
+        { "type", "Battery", "scope", "Device", "status", "Discharging", "capacity", "55",
+            "model_name", "MX Anywhere 3", "manufacturer", "Logitech" });
+    m_added.append(inputPath);
+    m_added.append(QString::fromUtf8(hidPath));
+
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.addSupply(bat);
+    const Reading r = monitor.reading(bat);
+    QCOMPARE(r.type, B::MouseBattery);
+    QVERIFY(!r.powerSupply);
+    QCOMPARE(r.chargePercent, 55);
+    QCOMPARE(r.model, QStringLiteral("MX Anywhere 3"));
+    QCOMPARE(r.vendor, QStringLiteral("Logitech"));
+}
+
+void TestUDevPower::specialFilesNeverBlock()
+{
+    const QString bat = addSupply(
+        "BAT0", nullptr, { "type", "Battery", "status", "Discharging", "capacity", "70" });
+    gchar *sys = umockdev_testbed_get_sys_dir(m_bed);
+    const QString dir = QString::fromUtf8(sys) + bat.mid(4); // bat starts with "/sys"
+    g_free(sys);
+    // A FIFO would block a plain read for ever; a huge file must not be slurped.
+    QVERIFY(::mkfifo(QFile::encodeName(dir + QLatin1String("/energy_now")).constData(), 0644) == 0);
+    QFile huge(dir + QLatin1String("/serial_number"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    huge.write(QByteArray(1024 * 1024, 'x'));
+    huge.close();
+
+    PowerSupplyMonitor monitor { Sysfs() };
+    monitor.addSupply(bat);
+    const Reading r = monitor.reading(bat);
+    QCOMPARE(r.chargePercent, 70);
+    QCOMPARE(r.energy, 0.0);
+    QVERIFY(r.serial.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestUDevPower)
+#include "tst_udevpower.moc"

@@ -1,0 +1,246 @@
+#include "platformreader_p.h"
+
+#include "mediadevice_p.h"
+#include "powersupplymonitor_p.h"
+#include "sysvalue_p.h"
+#include "udevmappings_p.h"
+
+namespace Vorlix::Backends::UDev
+{
+using Type = Vorlix::DeviceInterface::Type;
+
+namespace
+{
+const QString cpuDir = QStringLiteral("/sys/devices/system/cpu");
+
+QString lastPart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QMap<QString, QVariant> toVariants(const QMap<QString, QString> &map)
+{
+    QMap<QString, QVariant> result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        result.insert(it.key(), it.value());
+    }
+    return result;
+}
+}
+
+PlatformReader::PlatformReader(
+    const Sysfs &sysfs, const QString &prefix, const QString &computerUdi)
+    : m_sysfs(sysfs)
+    , m_prefix(prefix)
+    , m_computerUdi(computerUdi)
+    , m_processors(sysfs)
+{
+}
+
+QMap<QString, QString> PlatformReader::properties(
+    const QString &sysPath, const QString &databaseId) const
+{
+    QMap<QString, QString> props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
+    if (!databaseId.isEmpty()) {
+        const QMap<QString, QString> database = m_sysfs.udevDatabase(databaseId);
+        for (auto it = database.cbegin(); it != database.cend(); ++it) {
+            props.insert(it.key(), it.value());
+        }
+    }
+    return props;
+}
+
+// --- Processors ---------------------------------------------------------------------------
+
+QString PlatformReader::processorUdi(const QString &sysPath) const
+{
+    const int n = ProcessorTable::numberOf(lastPart(sysPath));
+    return n < 0 ? QString() : m_prefix + QLatin1String("/cpu/") + QString::number(n);
+}
+
+QList<DeviceData> PlatformReader::readProcessors() const
+{
+    QList<DeviceData> result;
+    const QList<int> online = m_processors.onlineProcessors();
+    result.reserve(online.size());
+    for (int n : online) {
+        DeviceData data = readProcessor(cpuDir + QLatin1String("/cpu") + QString::number(n));
+        if (!data.udi.isEmpty()) {
+            result.append(data);
+        }
+    }
+    return result;
+}
+
+DeviceData PlatformReader::readProcessor(const QString &sysPath) const
+{
+    DeviceData data;
+    const int n = ProcessorTable::numberOf(lastPart(sysPath));
+    // Only the kernel's own CPU directory: a "cpuN" elsewhere is something else.
+    if (n < 0 || !sysPath.startsWith(cpuDir + QLatin1Char('/')) || !m_sysfs.isDirectory(sysPath)
+        || !m_processors.isOnline(n)) {
+        return data;
+    }
+    const CpuInfo::Description description = m_processors.describe(n);
+    data.udi = processorUdi(sysPath);
+    data.parentUdi = m_computerUdi;
+    data.sysPath = sysPath;
+    data.subsystem = QStringLiteral("cpu");
+    data.vendor = description.vendor;
+    data.product
+        = description.product.isEmpty() ? QStringLiteral("Processor") : description.product;
+    data.description = data.product;
+    data.interfaces << Type::GenericInterface << Type::Processor;
+    data.processor.number = n;
+    data.processor.maxSpeed = m_processors.maxSpeed(n);
+    data.processor.canChangeFrequency = m_processors.canChangeFrequency(n);
+    data.processor.instructionSets = description.instructionSets;
+    data.properties
+        = toVariants(properties(sysPath, QLatin1String("+cpu:cpu") + QString::number(n)));
+    return data;
+}
+
+// --- Power supplies -----------------------------------------------------------------------
+
+QString PlatformReader::powerSupplyUdi(const QString &sysPath) const
+{
+    return m_prefix + QLatin1String("/power_supply/") + lastPart(sysPath);
+}
+
+QStringList PlatformReader::powerSupplyPaths() const
+{
+    QStringList paths;
+    const QString classDir = QStringLiteral("/sys/class/power_supply/");
+    const QStringList names = m_sysfs.entries(classDir);
+    for (const QString &name : names) {
+        const QString path = m_sysfs.resolve(classDir + name);
+        if (!path.isEmpty() && m_sysfs.isDirectory(path)) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+DeviceData PlatformReader::readPowerSupply(
+    const QString &sysPath, const PowerSupplyMonitor &monitor) const
+{
+    DeviceData data;
+    if (!m_sysfs.isDirectory(sysPath)) {
+        return data;
+    }
+    const QString name = lastPart(sysPath);
+    data.udi = powerSupplyUdi(sysPath);
+    data.parentUdi = m_computerUdi;
+    data.sysPath = sysPath;
+    data.subsystem = QStringLiteral("power_supply");
+    data.interfaces << Type::GenericInterface;
+    data.properties = toVariants(properties(sysPath, QLatin1String("+power_supply:") + name));
+    if (monitor.isBattery(sysPath)) {
+        data.interfaces << Type::Battery;
+        const PowerSupply::Reading reading = monitor.reading(sysPath);
+        data.vendor = reading.vendor;
+        data.product = reading.model;
+    } else {
+        data.vendor = SysValue::toText(m_sysfs.readFile(sysPath + QLatin1String("/manufacturer")));
+        data.product = SysValue::toText(m_sysfs.readFile(sysPath + QLatin1String("/model_name")));
+    }
+    if (data.product.isEmpty()) {
+        data.product = name;
+    }
+    data.description = data.product;
+    return data;
+}
+
+// --- Cameras and media players ------------------------------------------------------------
+
+QString PlatformReader::usbUdi(const QString &sysPath) const
+{
+    return m_prefix + QLatin1String("/usb/") + lastPart(sysPath);
+}
+
+QStringList PlatformReader::usbDevicePaths() const
+{
+    QStringList paths;
+    const QString busDir = QStringLiteral("/sys/bus/usb/devices/");
+    const QStringList names = m_sysfs.entries(busDir);
+    for (const QString &name : names) {
+        // Interfaces are named "1-2:1.0"; devices have no colon.
+        if (name.contains(QLatin1Char(':'))) {
+            continue;
+        }
+        const QString path = m_sysfs.resolve(busDir + name);
+        if (!path.isEmpty()) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
+{
+    DeviceData data;
+    QMap<QString, QString> props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
+    if (props.value(QStringLiteral("DEVTYPE")) != QLatin1String("usb_device")) {
+        return data;
+    }
+    int major = 0;
+    int minor = 0;
+    bool okMajor = false;
+    bool okMinor = false;
+    major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
+    minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
+    if (okMajor && okMinor) {
+        const QMap<QString, QString> database
+            = m_sysfs.udevDatabase(QStringLiteral("c%1:%2").arg(major).arg(minor));
+        for (auto it = database.cbegin(); it != database.cend(); ++it) {
+            props.insert(it.key(), it.value());
+        }
+    }
+    MediaDevice::Properties raw;
+    for (auto it = props.cbegin(); it != props.cend(); ++it) {
+        raw.insert(it.key().toUtf8(), it.value().toUtf8());
+    }
+    const bool camera = MediaDevice::isCamera(raw);
+    const bool player = MediaDevice::isMediaPlayer(raw);
+    if (!camera && !player) {
+        return data;
+    }
+    data.udi = usbUdi(sysPath);
+    data.parentUdi = m_computerUdi;
+    data.sysPath = sysPath;
+    data.subsystem = QStringLiteral("usb");
+    data.interfaces << Type::GenericInterface;
+    if (camera) {
+        data.interfaces << Type::Camera;
+    }
+    if (player) {
+        data.interfaces << Type::PortableMediaPlayer;
+    }
+    // The names the device gives itself, else udev's (encoded) and the USB ID database's.
+    auto attribute = [&](const char *name) {
+        return SysValue::toText(m_sysfs.readFile(sysPath + QLatin1Char('/') + QLatin1String(name)));
+    };
+    data.vendor = attribute("manufacturer");
+    if (data.vendor.isEmpty()) {
+        data.vendor = Mapping::decodeUdev(props.value(QStringLiteral("ID_VENDOR_ENC")));
+    }
+    if (data.vendor.isEmpty()) {
+        data.vendor = props.value(QStringLiteral("ID_VENDOR_FROM_DATABASE"));
+    }
+    data.product = attribute("product");
+    if (data.product.isEmpty()) {
+        data.product = Mapping::decodeUdev(props.value(QStringLiteral("ID_MODEL_ENC")));
+    }
+    if (data.product.isEmpty()) {
+        data.product = props.value(QStringLiteral("ID_MODEL_FROM_DATABASE"));
+    }
+    if (data.product.isEmpty()) {
+        data.product = camera ? QStringLiteral("Camera") : QStringLiteral("Media Player");
+    }
+    data.vendor = data.vendor.simplified();
+    data.product = data.product.simplified();
+    data.description = data.product;
+    data.properties = toVariants(props);
+    return data;
+}
+}
