@@ -31,16 +31,36 @@ monitor_pid=
 tool_pid=
 loop=
 mounted=
+dbus_pid=
+udisksd_pid=
 created_run_udev=
 created_dev_disk=
+made=()
 [ -e /run/udev ] || created_run_udev=1
 [ -e /dev/disk ] || created_dev_disk=1
+for path in /run/udisks2 /var/lib/udisks2 /media/root; do
+    [ -e "$path" ] || made+=("$path")
+done
 
 cleanup() {
     [ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null && wait "$monitor_pid" 2>/dev/null
     [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null && wait "$tool_pid" 2>/dev/null
     [ -n "$mounted" ] && umount "$work/mnt" 2>/dev/null
-    [ -n "$loop" ] && losetup -d "$loop" 2>/dev/null
+    if [ -n "$loop" ]; then
+        for target in $(findmnt -rn -o TARGET -S "$loop" 2>/dev/null); do
+            umount "$target" 2>/dev/null
+        done
+        losetup -d "$loop" 2>/dev/null
+    fi
+    # A stopped daemon needs SIGCONT to see SIGTERM.
+    for pid in $udisksd_pid $dbus_pid; do
+        kill -TERM "$pid" 2>/dev/null
+        kill -CONT "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    for path in "${made[@]}"; do
+        rm -rf "$path"
+    done
     if [ -n "$udevd_pid" ]; then
         udevadm control --exit 2>/dev/null
         wait "$udevd_pid" 2>/dev/null
@@ -161,6 +181,82 @@ if [ -n "$has_tool" ]; then
         fail "vorlixctl monitor --json (exit $tool_status): '$seen', expected '$expected'"
         cat "$work/tool.jsonl" "$work/tool.err"
     fi
+fi
+
+# --- vorlixctl mount and unmount through UDisks2 on a private system bus ---
+udisksd=/usr/libexec/udisks2/udisksd
+if [ -n "$has_tool" ] && [ -x "$udisksd" ] && command -v dbus-daemon >/dev/null; then
+    sed -e '/<user>/d' -e '/<fork\/>/d' -e '/<pidfile>/d' -e '/<syslog\/>/d' \
+        -e '/<standard_system_servicedirs\/>/d' -e '/<servicehelper>/d' \
+        -e '/selinux_root_relative/d' \
+        -e "s|<listen>.*</listen>|<listen>unix:path=$work/system_bus_socket</listen>|" \
+        -e 's|<includedir>system.d</includedir>|<includedir>/usr/share/dbus-1/system.d</includedir>|' \
+        /usr/share/dbus-1/system.conf >"$work/system.conf"
+    dbus-daemon --config-file="$work/system.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+    dbus_pid=$!
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system_bus_socket
+    for _ in $(seq 500); do
+        [ -S "$work/system_bus_socket" ] && break
+        sleep 0.01
+    done
+    "$udisksd" >"$work/udisksd.log" 2>&1 &
+    udisksd_pid=$!
+    for _ in $(seq 1000); do
+        gdbus call --system --dest org.freedesktop.UDisks2 --object-path /org/freedesktop/UDisks2 \
+            --method org.freedesktop.DBus.ObjectManager.GetManagedObjects >/dev/null 2>&1 && break
+        sleep 0.01
+    done
+    loop=$(losetup -f --show "$work/disk.img")
+    name=${loop#/dev/}
+    udevadm settle --timeout=30
+    # The daemon knows the loop device once its object is exported.
+    for _ in $(seq 500); do
+        gdbus introspect --system --dest org.freedesktop.UDisks2 \
+            --object-path "/org/freedesktop/UDisks2/block_devices/$name" 2>/dev/null \
+            | grep -q Filesystem && break
+        sleep 0.01
+    done
+    if "$vorlixctl" mount "$loop" >"$work/mount.log" 2>&1 \
+        && grep -q "accessibilityChanged(true" "$work/mount.log" \
+        && grep -q "^mount /org/vorlix/udev/$name: true" "$work/mount.log" \
+        && findmnt -rn -S "$loop" >/dev/null \
+        && "$vorlixctl" unmount "$loop" >>"$work/mount.log" 2>&1 \
+        && grep -q "accessibilityChanged(false" "$work/mount.log" \
+        && ! findmnt -rn -S "$loop" >/dev/null; then
+        pass "vorlixctl mount $loop, unmount $loop: answered, and accessibility follows"
+    else
+        fail "vorlixctl mount/unmount $loop:"
+        cat "$work/mount.log"
+    fi
+    # A device that goes while the daemon has not answered ends the wait at once.
+    kill -STOP "$udisksd_pid"
+    "$vorlixctl" mount "$loop" >"$work/vanish.log" 2>&1 &
+    mount_pid=$!
+    for _ in $(seq 500); do
+        grep -q setupRequested "$work/vanish.log" && break
+        sleep 0.01
+    done
+    losetup -d "$loop" && loop=
+    udevadm settle --timeout=30
+    for _ in $(seq 500); do
+        kill -0 "$mount_pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    if kill -0 "$mount_pid" 2>/dev/null; then
+        kill "$mount_pid"
+        wait "$mount_pid"
+        fail "vorlixctl mount still waits 5 s after its device went away"
+    else
+        wait "$mount_pid"
+        status=$?
+        if [ "$status" -eq 4 ] && grep -q "went away before the backend answered" "$work/vanish.log"; then
+            pass "vorlixctl mount: its device detached mid-request, exit 4 at once"
+        else
+            fail "vorlixctl mount of a vanishing device: exit $status"
+            cat "$work/vanish.log"
+        fi
+    fi
+    kill -CONT "$udisksd_pid"
 fi
 
 echo "live tests: $passed passed, $failed failed"
