@@ -218,6 +218,7 @@ if [ -n "$has_tool" ] && [ -x "$udisksd" ] && command -v dbus-daemon >/dev/null;
     done
     if "$vorlixctl" mount "$loop" >"$work/mount.log" 2>&1 \
         && grep -q "accessibilityChanged(true" "$work/mount.log" \
+        && grep -q "setupDone(NoError, (none), " "$work/mount.log" \
         && grep -q "^mount /org/vorlix/udev/$name: true" "$work/mount.log" \
         && findmnt -rn -S "$loop" >/dev/null \
         && "$vorlixctl" unmount "$loop" >>"$work/mount.log" 2>&1 \

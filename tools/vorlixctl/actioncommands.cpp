@@ -56,7 +56,8 @@ QString errorText(const Outcome &outcome)
     } else {
         text = data.toString();
     }
-    const QString code = QStringLiteral("error %1").arg(uint(outcome.error));
+    const QString code = errorName(outcome.error) + QStringLiteral(", error ")
+        + QString::number(uint(outcome.error));
     return text.isEmpty() ? code : text + QStringLiteral(" (") + code + QLatin1Char(')');
 }
 
