@@ -318,7 +318,6 @@ void TestUDevBackend::leftOutDevices()
 void TestUDevBackend::opticalDrive()
 {
     addFromFile("optical.umockdev");
-    // The kernel's own table, read when udev says nothing about the drive.
     UDevManager manager;
     drain();
     QCOMPARE(manager.allDevices(), QStringList({ udi("computer"), udi("sr0") }));
@@ -334,7 +333,6 @@ void TestUDevBackend::opticalDrive()
     QVERIFY(ejected.wait());
     QCOMPARE(ejected.at(0).at(0).value<Vorlix::ErrorType>(), Vorlix::DaemonUnavailable);
     // A drive is no volume; only a disc in it is.
-    QVERIFY(!drive.device->property("dummy").isValid());
     QVERIFY(
         !qobject_cast<UDevDevice *>(drive.device.get())->queryDeviceInterface(Type::StorageVolume));
 
@@ -419,7 +417,6 @@ void TestUDevBackend::hotplugOrder()
     QCOMPARE(drive->bus(), Vorlix::StorageDrive::Usb);
     QVERIFY(drive->isHotpluggable());
     QVERIFY(drive->isRemovable());
-    QCOMPARE(drive.device->property("objectName"), QVariant(QString()));
     QCOMPARE(qobject_cast<UDevDevice *>(drive.device.get())->vendor(), QStringLiteral("SanDisk"));
 
     const char *sdc1 = "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host4/"

@@ -479,12 +479,10 @@ VolumeData BlockReader::readContent(const Kernel &k, bool wholeDisk, bool hasPar
         if (v.fsType.isEmpty() && v.usage == V::Other) {
             v.usage = V::Unused;
         }
-        v.label = udevText(k.props, "ID_FS_LABEL_ENC", "ID_FS_LABEL");
-        if (k.props.contains(QStringLiteral("ID_FS_LABEL_ENC"))) {
-            v.label = Mapping::decodeUdev(k.prop("ID_FS_LABEL_ENC"));
-        } else {
-            v.label = k.prop("ID_FS_LABEL");
-        }
+        // Labels keep their blanks and underscores: only the escapes are undone.
+        v.label = k.props.contains(QStringLiteral("ID_FS_LABEL_ENC"))
+            ? Mapping::decodeUdev(k.prop("ID_FS_LABEL_ENC"))
+            : k.prop("ID_FS_LABEL");
         v.uuid = k.props.contains(QStringLiteral("ID_FS_UUID_ENC"))
             ? Mapping::decodeUdev(k.prop("ID_FS_UUID_ENC"))
             : k.prop("ID_FS_UUID");
@@ -633,10 +631,8 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         part.volume = readContent(pk, false, false);
         part.product = part.volume.label;
         if (part.product.isEmpty()) {
-            part.product = udevText(pk.props, "ID_PART_ENTRY_NAME", "ID_PART_ENTRY_NAME");
-            if (pk.props.contains(QStringLiteral("ID_PART_ENTRY_NAME"))) {
-                part.product = Mapping::decodeUdev(pk.prop("ID_PART_ENTRY_NAME"));
-            }
+            // udev escapes the partition name like its *_ENC values.
+            part.product = Mapping::decodeUdev(pk.prop("ID_PART_ENTRY_NAME"));
         }
         finish(part, pk);
         out.append(part);

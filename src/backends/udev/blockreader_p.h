@@ -45,8 +45,8 @@ public:
     QString udiFor(const QString &kernelName) const;
     QString discUdiFor(const QString &kernelName) const;
 
-    /// The sysfs attributes of a device directory as generic properties (regular files
-    /// that hold text), @p skip excepted.
+    /// Adds the sysfs attributes of a device directory (regular files that hold text) to
+    /// @p map under their own names, leaving keys it holds already alone.
     static void addAttributes(
         const Sysfs &sysfs, const QString &sysPath, QMap<QString, QVariant> &map);
 

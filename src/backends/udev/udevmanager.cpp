@@ -423,7 +423,8 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
-    const QMap<QString, int> changes = compare(record->data.properties, data.properties);
+    const QMap<QString, int> changes
+        = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
     record->base = base;
     record->data = data;
     if (silent) {
