@@ -104,11 +104,11 @@ void TestUDevPlatform::initTestCase()
 
 void TestUDevPlatform::listsTheMachine()
 {
-    UDevDevice *cpu0 = device(QStringLiteral("/cpu/0"));
+    UDevDevice *cpu0 = device(QStringLiteral("/cpu0"));
     QVERIFY(cpu0);
     QCOMPARE(cpu0->vendor(), QStringLiteral("Intel"));
     QCOMPARE(cpu0->parentUdi(), m_manager->udiPrefix() + QLatin1String("/computer"));
-    auto *processor = iface<UDevProcessor>(QStringLiteral("/cpu/0"), Type::Processor);
+    auto *processor = iface<UDevProcessor>(QStringLiteral("/cpu0"), Type::Processor);
     QVERIFY(processor);
     QCOMPARE(processor->number(), 0);
     QCOMPARE(processor->maxSpeed(), 3400);
@@ -116,7 +116,7 @@ void TestUDevPlatform::listsTheMachine()
     QCOMPARE(int(processor->instructionSets()),
         int(Vorlix::Processor::IntelMmx | Vorlix::Processor::IntelSse | Vorlix::Processor::IntelSse2
             | Vorlix::Processor::IntelSse3));
-    QCOMPARE(iface<UDevProcessor>(QStringLiteral("/cpu/1"), Type::Processor)->maxSpeed(), 1600);
+    QCOMPARE(iface<UDevProcessor>(QStringLiteral("/cpu1"), Type::Processor)->maxSpeed(), 1600);
 
     const QStringList batteries = m_manager->devicesFromQuery(QString(), Type::Battery);
     QCOMPARE(
@@ -236,11 +236,11 @@ void TestUDevPlatform::cpuOffline()
     umockdev_testbed_set_attribute(m_bed, path, "online", "0");
     uevent(path, "offline");
     QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).toString(), m_manager->udiPrefix() + QLatin1String("/cpu/1"));
+    QCOMPARE(removed.at(0).at(0).toString(), m_manager->udiPrefix() + QLatin1String("/cpu1"));
     umockdev_testbed_set_attribute(m_bed, path, "online", "1");
     uevent(path, "online");
     QTRY_COMPARE(added.count(), 1);
-    QVERIFY(device(QStringLiteral("/cpu/1")));
+    QVERIFY(device(QStringLiteral("/cpu1")));
 }
 
 QTEST_GUILESS_MAIN(TestUDevPlatform)

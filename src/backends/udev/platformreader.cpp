@@ -55,7 +55,7 @@ QMap<QString, QString> PlatformReader::properties(
 QString PlatformReader::processorUdi(const QString &sysPath) const
 {
     const int n = ProcessorTable::numberOf(lastPart(sysPath));
-    return n < 0 ? QString() : m_prefix + QLatin1String("/cpu/") + QString::number(n);
+    return n < 0 ? QString() : m_prefix + QLatin1String("/cpu") + QString::number(n);
 }
 
 QList<DeviceData> PlatformReader::readProcessors() const
