@@ -635,6 +635,10 @@ void TestUDevBackend::garbageAttributes_data()
                             << QByteArray("\xc3\x28") << 0ULL;
     QTest::addRow("long") << QByteArray(200000, '7') << QByteArray(100000, '1')
                           << QByteArray(100000, ':') << 0ULL;
+    // Cut at the size cap, each would read as a good value.
+    QTest::addRow("over the cap") << QByteArray("8").append(Sysfs::DefaultCap, '\n').append('9')
+                                  << QByteArray("1").append(Sysfs::DefaultCap, ' ')
+                                  << QByteArray("8:144").append(Sysfs::DefaultCap, '\n') << 0ULL;
 }
 
 void TestUDevBackend::garbageAttributes()
