@@ -7,8 +7,11 @@ namespace Vorlix::Backends::UDev
 {
 DeviceStore::~DeviceStore() = default;
 
-DeviceSource::DeviceSource(DeviceStore *store)
+DeviceSource::DeviceSource(DeviceStore *store, const QStringList &subsystems,
+    const QSet<Vorlix::DeviceInterface::Type> &interfaces)
     : m_store(store)
+    , m_subsystems(subsystems)
+    , m_interfaces(interfaces)
 {
 }
 

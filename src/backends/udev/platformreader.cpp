@@ -26,6 +26,19 @@ QMap<QString, QVariant> toVariants(const QMap<QString, QString> &map)
     }
     return result;
 }
+
+// A kernel device as the computer's child offering its properties; the reader adds the rest.
+DeviceData kernelDevice(
+    const QString &udi, const QString &parentUdi, const QString &sysPath, const char *subsystem)
+{
+    DeviceData data;
+    data.udi = udi;
+    data.parentUdi = parentUdi;
+    data.sysPath = sysPath;
+    data.subsystem = QLatin1String(subsystem);
+    data.interfaces << Type::GenericInterface;
+    return data;
+}
 }
 
 PlatformReader::PlatformReader(
@@ -41,13 +54,16 @@ QMap<QString, QString> PlatformReader::properties(
     const QString &sysPath, const QString &databaseId) const
 {
     QMap<QString, QString> props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
-    if (!databaseId.isEmpty()) {
-        const QMap<QString, QString> database = m_sysfs.udevDatabase(databaseId);
-        for (auto it = database.cbegin(); it != database.cend(); ++it) {
-            props.insert(it.key(), it.value());
-        }
-    }
+    addDatabase(props, databaseId);
     return props;
+}
+
+void PlatformReader::addDatabase(QMap<QString, QString> &props, const QString &databaseId) const
+{
+    const QMap<QString, QString> database = m_sysfs.udevDatabase(databaseId);
+    for (auto it = database.cbegin(); it != database.cend(); ++it) {
+        props.insert(it.key(), it.value());
+    }
 }
 
 // --- Processors ---------------------------------------------------------------------------
@@ -82,15 +98,12 @@ DeviceData PlatformReader::readProcessor(const QString &sysPath) const
         return data;
     }
     const CpuInfo::Description description = m_processors.describe(n);
-    data.udi = processorUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("cpu");
+    data = kernelDevice(processorUdi(sysPath), m_computerUdi, sysPath, "cpu");
     data.vendor = description.vendor;
     data.product
         = description.product.isEmpty() ? QStringLiteral("Processor") : description.product;
     data.description = data.product;
-    data.interfaces << Type::GenericInterface << Type::Processor;
+    data.interfaces << Type::Processor;
     data.processor.number = n;
     data.processor.maxSpeed = m_processors.maxSpeed(n);
     data.processor.canChangeFrequency = m_processors.canChangeFrequency(n);
@@ -129,11 +142,7 @@ DeviceData PlatformReader::readPowerSupply(
         return data;
     }
     const QString name = lastPart(sysPath);
-    data.udi = powerSupplyUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("power_supply");
-    data.interfaces << Type::GenericInterface;
+    data = kernelDevice(powerSupplyUdi(sysPath), m_computerUdi, sysPath, "power_supply");
     data.properties = toVariants(properties(sysPath, QLatin1String("+power_supply:") + name));
     if (monitor.isBattery(sysPath)) {
         data.interfaces << Type::Battery;
@@ -183,33 +192,21 @@ DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
     if (props.value(QStringLiteral("DEVTYPE")) != QLatin1String("usb_device")) {
         return data;
     }
-    int major = 0;
-    int minor = 0;
     bool okMajor = false;
     bool okMinor = false;
-    major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
-    minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
+    const int major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
+    const int minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
     if (okMajor && okMinor) {
-        const QMap<QString, QString> database
-            = m_sysfs.udevDatabase(QStringLiteral("c%1:%2").arg(major).arg(minor));
-        for (auto it = database.cbegin(); it != database.cend(); ++it) {
-            props.insert(it.key(), it.value());
-        }
+        addDatabase(props, QStringLiteral("c%1:%2").arg(major).arg(minor));
     }
-    MediaDevice::Properties raw;
-    for (auto it = props.cbegin(); it != props.cend(); ++it) {
-        raw.insert(it.key().toUtf8(), it.value().toUtf8());
-    }
+    const QMap<QString, QVariant> properties = toVariants(props);
+    const MediaDevice::Properties raw = MediaDevice::fromMap(properties);
     const bool camera = MediaDevice::isCamera(raw);
     const bool player = MediaDevice::isMediaPlayer(raw);
     if (!camera && !player) {
         return data;
     }
-    data.udi = usbUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("usb");
-    data.interfaces << Type::GenericInterface;
+    data = kernelDevice(usbUdi(sysPath), m_computerUdi, sysPath, "usb");
     if (camera) {
         data.interfaces << Type::Camera;
     }
@@ -240,7 +237,7 @@ DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
     data.vendor = data.vendor.simplified();
     data.product = data.product.simplified();
     data.description = data.product;
-    data.properties = toVariants(props);
+    data.properties = properties;
     return data;
 }
 }

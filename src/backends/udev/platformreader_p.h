@@ -54,6 +54,8 @@ public:
 private:
     /// The uevent keys and, where udev has them, its database's for the device.
     QMap<QString, QString> properties(const QString &sysPath, const QString &databaseId) const;
+    /// Adds the udev database's entry @p databaseId, where udev has one, to @p props.
+    void addDatabase(QMap<QString, QString> &props, const QString &databaseId) const;
 
     Sysfs m_sysfs;
     QString m_prefix;
