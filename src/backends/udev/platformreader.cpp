@@ -27,7 +27,25 @@ QMap<QString, QVariant> toVariants(const QMap<QString, QString> &map)
     return result;
 }
 
-// A kernel device as the computer's child offering its properties; the reader adds the rest.
+// The kernel devices that the @p wanted entries of a class or bus directory link to.
+template<typename Wanted>
+QStringList linkedDevices(const Sysfs &sysfs, const QString &dir, Wanted wanted)
+{
+    QStringList paths;
+    const QStringList names = sysfs.entries(dir);
+    for (const QString &name : names) {
+        if (!wanted(name)) {
+            continue;
+        }
+        const QString path = sysfs.resolve(dir + name);
+        if (!path.isEmpty() && sysfs.isDirectory(path)) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+// A kernel device offering its properties; the reader adds the rest.
 DeviceData kernelDevice(
     const QString &udi, const QString &parentUdi, const QString &sysPath, const char *subsystem)
 {
@@ -122,16 +140,8 @@ QString PlatformReader::powerSupplyUdi(const QString &sysPath) const
 
 QStringList PlatformReader::powerSupplyPaths() const
 {
-    QStringList paths;
-    const QString classDir = QStringLiteral("/sys/class/power_supply/");
-    const QStringList names = m_sysfs.entries(classDir);
-    for (const QString &name : names) {
-        const QString path = m_sysfs.resolve(classDir + name);
-        if (!path.isEmpty() && m_sysfs.isDirectory(path)) {
-            paths.append(path);
-        }
-    }
-    return paths;
+    return linkedDevices(
+        m_sysfs, QStringLiteral("/sys/class/power_supply/"), [](const QString &) { return true; });
 }
 
 DeviceData PlatformReader::readPowerSupply(
@@ -169,20 +179,9 @@ QString PlatformReader::usbUdi(const QString &sysPath) const
 
 QStringList PlatformReader::usbDevicePaths() const
 {
-    QStringList paths;
-    const QString busDir = QStringLiteral("/sys/bus/usb/devices/");
-    const QStringList names = m_sysfs.entries(busDir);
-    for (const QString &name : names) {
-        // Interfaces are named "1-2:1.0"; devices have no colon.
-        if (name.contains(QLatin1Char(':'))) {
-            continue;
-        }
-        const QString path = m_sysfs.resolve(busDir + name);
-        if (!path.isEmpty()) {
-            paths.append(path);
-        }
-    }
-    return paths;
+    // Interfaces are named "1-2:1.0"; devices have no colon.
+    return linkedDevices(m_sysfs, QStringLiteral("/sys/bus/usb/devices/"),
+        [](const QString &name) { return !name.contains(QLatin1Char(':')); });
 }
 
 DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
