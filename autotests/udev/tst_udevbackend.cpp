@@ -558,8 +558,20 @@ void TestUDevBackend::mountsAndShares()
     QCOMPARE(accessibility.count(), 1);
     QCOMPARE(added.count(), 4);
 
+    // A request still running when its device goes is answered before the device goes, once.
+    QStringList log;
+    connect(shareAccess.iface, &UDevStorageAccess::teardownDone, this,
+        [&](Vorlix::ErrorType error) { log << QStringLiteral("teardownDone %1").arg(error); });
+    connect(&manager, &UDevManager::deviceRemoved, this,
+        [&](const QString &udi) { log << QStringLiteral("removed ") + udi; });
+    QVERIFY(shareAccess->teardown());
     writeMountInfo("41 1 0:52 / /mnt/projects rw - cifs //fileserver/projects rw\n");
     manager.refreshMountTable();
+    QCOMPARE(log.mid(0, 2),
+        QStringList({ QStringLiteral("teardownDone %1").arg(Vorlix::OperationFailed),
+            QStringLiteral("removed ") + udi("share/mnt/media") }));
+    drain();
+    QCOMPARE(log.filter(QStringLiteral("teardownDone")).size(), 1);
     QCOMPARE(accessibility.count(), 2);
     QCOMPARE(accessibility.at(1).at(0).toBool(), false);
     QVERIFY(!access->isAccessible());

@@ -223,6 +223,11 @@ void UDevManager::Private::remove(const QString &udi)
         }
     }
     if (!silent) {
+        // A request that is running gets its answer while its device's objects still
+        // relay it.
+        if (actions) {
+            actions->abandon(record.get());
+        }
         Q_EMIT q->deviceRemoved(udi);
     }
 }
