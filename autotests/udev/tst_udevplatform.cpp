@@ -221,11 +221,24 @@ void TestUDevPlatform::usbHotplug()
     QCOMPARE(
         player->supportedDrivers(), (QStringList { QStringLiteral("usb"), QStringLiteral("mtp") }));
 
+    // A peripheral's battery is a child of the nearest device listed above it; the phone's
+    // removal takes it along, first.
+    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.2/0003:18D1:4EE1.0004/power_supply/"
+        "hid-battery\nE: SUBSYSTEM=power_supply\nA: type=Battery\nA: scope=Device\n"
+        "A: capacity=64\nA: status=Discharging\n");
+    const QString batteryUdi = m_manager->udiPrefix() + QLatin1String("/power_supply/hid-battery");
+    QTRY_COMPARE(added.count(), 2);
+    QCOMPARE(added.at(1).at(0).toString(), batteryUdi);
+    QCOMPARE(device(QStringLiteral("/power_supply/hid-battery"))->parentUdi(), udi);
+    QCOMPARE(device(QStringLiteral("/power_supply/BAT0"))->parentUdi(),
+        m_manager->udiPrefix() + QLatin1String("/computer"));
+
     const char *path = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-3";
     uevent(path, "remove");
     umockdev_testbed_remove_device(m_bed, path);
-    QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).toString(), udi);
+    QTRY_COMPARE(removed.count(), 2);
+    QCOMPARE(removed.at(0).at(0).toString(), batteryUdi);
+    QCOMPARE(removed.at(1).at(0).toString(), udi);
 }
 
 void TestUDevPlatform::cpuOffline()

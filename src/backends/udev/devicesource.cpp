@@ -23,8 +23,9 @@ std::vector<std::unique_ptr<DeviceSource>> createDeviceSources(DeviceStore *stor
     std::vector<std::unique_ptr<DeviceSource>> sources;
     sources.push_back(std::make_unique<BlockSource>(store));
     sources.push_back(std::make_unique<ProcessorSource>(store));
-    sources.push_back(std::make_unique<PowerSupplySource>(store));
+    // USB devices before power supplies: a peripheral's battery is its child.
     sources.push_back(std::make_unique<UsbMediaSource>(store));
+    sources.push_back(std::make_unique<PowerSupplySource>(store));
     return sources;
 }
 }

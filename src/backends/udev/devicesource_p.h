@@ -48,6 +48,9 @@ public:
     virtual QString udiPrefix() const = 0;
     /// The root device, the parent of every device without a better one.
     virtual QString computerUdi() const = 0;
+    /// The nearest device above the kernel device @p sysPath that is listed, else the
+    /// computer.
+    virtual QString nearestDevice(const QString &sysPath) const = 0;
 };
 
 /**

@@ -86,7 +86,12 @@ void PowerSupplySource::handleEvent(const UEvent &event)
 
 void PowerSupplySource::storeSupply(const QString &sysPath)
 {
-    storeOne(sysPath, m_reader.readPowerSupply(sysPath, m_monitor));
+    DeviceData data = m_reader.readPowerSupply(sysPath, m_monitor);
+    // A peripheral's battery belongs to the peripheral, where the backend lists it.
+    if (!data.udi.isEmpty()) {
+        data.parentUdi = store()->nearestDevice(sysPath);
+    }
+    storeOne(sysPath, data);
 }
 
 // --- Cameras and media players ------------------------------------------------------------

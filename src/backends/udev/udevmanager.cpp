@@ -42,6 +42,7 @@ public:
     const Options &options() const override { return m_options; }
     QString udiPrefix() const override { return prefix; }
     QString computerUdi() const override { return m_computerUdi; }
+    QString nearestDevice(const QString &sysPath) const override;
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
@@ -66,6 +67,8 @@ public:
     /// The devices read together from one kernel device, by its name, in read order.
     QHash<QString, QStringList> groups;
     QHash<QString, QString> groupOf;
+    /// The first device read from each kernel device (a drive, not its disc).
+    QHash<QString, QString> udiBySysPath;
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
@@ -214,6 +217,10 @@ void UDevManager::Private::remove(const QString &udi)
         return;
     }
     order.removeOne(udi);
+    const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
+    if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
+        udiBySysPath.erase(bySysPath);
+    }
     const QString group = groupOf.take(udi);
     const auto members = groups.find(group);
     if (members != groups.end()) {
@@ -230,6 +237,20 @@ void UDevManager::Private::remove(const QString &udi)
         }
         Q_EMIT q->deviceRemoved(udi);
     }
+}
+
+QString UDevManager::Private::nearestDevice(const QString &sysPath) const
+{
+    QStringView path(sysPath);
+    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = path.lastIndexOf(QLatin1Char('/'))) {
+        path.truncate(slash);
+        const auto it = udiBySysPath.constFind(path.toString());
+        if (it != udiBySysPath.cend()) {
+            return it.value();
+        }
+    }
+    return m_computerUdi;
 }
 
 void UDevManager::Private::indexMounts()
@@ -413,6 +434,9 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         record->base = base;
         records.insert(base.udi, record);
         order.append(base.udi);
+        if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
+            udiBySysPath.insert(base.sysPath, base.udi);
+        }
         if (!group.isEmpty()) {
             groupOf.insert(base.udi, group);
         }
