@@ -187,6 +187,9 @@ void TestUDevBackend::disksAndPartitions()
     QCOMPARE(drive->device(), QStringLiteral("/dev/sda"));
     QVERIFY(!drive->isRemovable());
     QVERIFY(!drive->isHotpluggable());
+    // A fixed disk's medium is there as long as the disk is.
+    QVERIFY(drive->timeDetected().isValid());
+    QCOMPARE(drive->timeMediaDetected(), drive->timeDetected());
     auto table = interfaceOf<UDevStorageVolume>(manager, udi("sda"), Type::StorageVolume);
     QVERIFY(table);
     QCOMPARE(table->usage(), Vorlix::StorageVolume::PartitionTable);
@@ -348,8 +351,16 @@ void TestUDevBackend::opticalDrive()
 void TestUDevBackend::opticalMediumComesAndGoes()
 {
     addFromFile("optical.umockdev");
+    const QDateTime start = QDateTime::currentDateTimeUtc();
     UDevManager manager;
     drain();
+    // The drive is seen as the backend starts; a medium when it comes, and no sooner.
+    auto drive = interfaceOf<UDevOpticalDrive>(manager, udi("sr0"), Type::OpticalDrive);
+    const QDateTime detected = drive->timeDetected();
+    QVERIFY(detected >= start && detected <= QDateTime::currentDateTimeUtc());
+    QVERIFY(!drive->timeMediaDetected().isValid());
+    QTest::qWait(5);
+    const QDateTime beforeMedium = QDateTime::currentDateTimeUtc();
     QSignalSpy added(&manager, &UDevManager::deviceAdded);
     QSignalSpy removed(&manager, &UDevManager::deviceRemoved);
     const char *sr0
@@ -365,6 +376,9 @@ void TestUDevBackend::opticalMediumComesAndGoes()
     umockdev_testbed_uevent(m_testbed, sr0, "change");
     QTRY_COMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), udi("sr0_disc"));
+    QCOMPARE(drive->timeDetected(), detected);
+    const QDateTime mediumDetected = drive->timeMediaDetected();
+    QVERIFY(mediumDetected >= beforeMedium);
     QCOMPARE(
         manager.devicesFromQuery(udi("sr0"), Type::OpticalDisc), QStringList({ udi("sr0_disc") }));
     auto disc = interfaceOf<UDevOpticalDisc>(manager, udi("sr0_disc"), Type::OpticalDisc);
@@ -390,6 +404,8 @@ void TestUDevBackend::opticalMediumComesAndGoes()
     QCOMPARE(removed.at(0).at(0).toString(), udi("sr0_disc"));
     QCOMPARE(added.count(), 1);
     QVERIFY(manager.record(udi("sr0")));
+    QCOMPARE(drive->timeDetected(), detected);
+    QVERIFY(!drive->timeMediaDetected().isValid());
 }
 
 void TestUDevBackend::hotplugOrder()

@@ -425,10 +425,32 @@ static QMap<QString, int> compare(
     return changes;
 }
 
+// The drive's times as the backend saw it come, and its media come and go.
+static void keepTimes(DriveData &drive, const DriveData *before)
+{
+    if (before) {
+        drive.detected = before->detected;
+        if (drive.hasMedium && before->hasMedium) {
+            drive.mediaDetected = before->mediaDetected;
+        }
+    }
+    const bool newMedium = drive.hasMedium && !drive.mediaDetected.isValid();
+    if (!drive.detected.isValid() || newMedium) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        drive.detected = drive.detected.isValid() ? drive.detected : now;
+        drive.mediaDetected = newMedium ? now : drive.mediaDetected;
+    }
+}
+
 void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
 {
     DeviceData data = withMounts(base);
     RecordPointer record = records.value(base.udi);
+    // A tree read from elsewhere tells nothing of when its drives came: a record of it is
+    // the same whenever it is made.
+    if (data.offers(Type::StorageDrive) && m_sysfs.root().isEmpty()) {
+        keepTimes(data.drive, record ? &record->data.drive : nullptr);
+    }
     if (!record) {
         record = RecordPointer::create(data);
         record->base = base;
