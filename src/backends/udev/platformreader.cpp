@@ -98,9 +98,10 @@ QList<DeviceData> PlatformReader::readProcessors() const
     const QList<int> online = m_processors.onlineProcessors();
     result.reserve(online.size());
     for (int n : online) {
-        DeviceData data = readProcessor(cpuDir + QLatin1String("/cpu") + QString::number(n));
-        if (!data.udi.isEmpty()) {
-            result.append(data);
+        // The list says it is online: asking again per CPU would read the list N times.
+        const QString sysPath = cpuDir + QLatin1String("/cpu") + QString::number(n);
+        if (m_sysfs.isDirectory(sysPath)) {
+            result.append(describeProcessor(n, sysPath));
         }
     }
     return result;
@@ -115,8 +116,13 @@ DeviceData PlatformReader::readProcessor(const QString &sysPath) const
         || !m_processors.isOnline(n)) {
         return data;
     }
+    return describeProcessor(n, sysPath);
+}
+
+DeviceData PlatformReader::describeProcessor(int n, const QString &sysPath) const
+{
     const CpuInfo::Description description = m_processors.describe(n);
-    data = kernelDevice(processorUdi(sysPath), m_computerUdi, sysPath, "cpu");
+    DeviceData data = kernelDevice(processorUdi(sysPath), m_computerUdi, sysPath, "cpu");
     data.vendor = description.vendor;
     data.product
         = description.product.isEmpty() ? QStringLiteral("Processor") : description.product;
