@@ -143,7 +143,10 @@ void TestUDevBackend::addFromString(const char *text)
 
 QString TestUDevBackend::sysRoot() const
 {
-    return QFile::decodeName(umockdev_testbed_get_root_dir(m_testbed));
+    gchar *root = umockdev_testbed_get_root_dir(m_testbed);
+    const QString path = QFile::decodeName(root);
+    g_free(root);
+    return path;
 }
 
 void TestUDevBackend::writeMountInfo(const QByteArray &lines)
