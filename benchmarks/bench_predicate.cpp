@@ -6,7 +6,9 @@
 
 // parse: reading the five example texts of the predicate language, against building the
 // same five predicates in code. build: an n-term conjunction made with &=, whose cost
-// must grow linearly with n.
+// must grow linearly with n. buildRightNested and buildLeftNested: the same conjunction
+// made with &, each new term in front (a & (b & ...)) or behind ((a & b) & ...); measured
+// against build, they must stay within a small factor of it at every n.
 
 namespace
 {
@@ -80,6 +82,34 @@ void build(benchmark::State &state)
         // destroyed unmeasured
     }
 }
+
+void buildRightNested(benchmark::State &state)
+{
+    const int terms = int(state.range(0));
+    const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
+    for (auto _ : state) {
+        const auto start = VorlixBench::Clock::now();
+        Predicate conjunction = term;
+        for (int i = 1; i < terms; ++i) {
+            conjunction = Predicate(term) & std::move(conjunction);
+        }
+        state.SetIterationTime(VorlixBench::secondsSince(start));
+    }
+}
+
+void buildLeftNested(benchmark::State &state)
+{
+    const int terms = int(state.range(0));
+    const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
+    for (auto _ : state) {
+        const auto start = VorlixBench::Clock::now();
+        Predicate conjunction = term;
+        for (int i = 1; i < terms; ++i) {
+            conjunction = std::move(conjunction) & term;
+        }
+        state.SetIterationTime(VorlixBench::secondsSince(start));
+    }
+}
 }
 
 BENCHMARK(parse)->Unit(benchmark::kMicrosecond);
@@ -91,6 +121,18 @@ BENCHMARK(build)
     ->Arg(20000)
     ->Arg(100000)
     ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(buildRightNested)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(buildLeftNested)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

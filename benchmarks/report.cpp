@@ -268,6 +268,12 @@ QList<Row> buildRows(const Results &r)
     build.growth = growthOf(r, QStringLiteral("build"), termSizes);
     build.result = judge(build.measured, 2.2);
     rows.append(build);
+    // The same conjunction made with & and moved operands, against &= (the term sizes are
+    // the device sizes).
+    rows.append(ratioRow(r, QStringLiteral("build a & (b & ...)"),
+        QStringLiteral("buildRightNested"), QStringLiteral("build"), 3, true));
+    rows.append(ratioRow(r, QStringLiteral("build (a & b) & ..."),
+        QStringLiteral("buildLeftNested"), QStringLiteral("build"), 3, true));
 
     rows.append(singleRatioRow(
         r, QStringLiteral("relay"), QStringLiteral("relay"), QStringLiteral("relayBaseline"), 4));

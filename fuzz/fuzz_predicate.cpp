@@ -1,6 +1,7 @@
 // Any bytes as predicate text. A valid result is printed and read back (the text must survive
 // whenever the text form promises it), copied, combined, and matched against the devices of a
-// small machine, directly and as a device query.
+// small machine, directly and as a device query. Reading a text writes a bounded number of
+// warnings of bounded size, however many characters it skips.
 
 #include "fuzzcommon.h"
 
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using Vorlix::Device;
 using Vorlix::Predicate;
@@ -57,9 +60,23 @@ const char machine[] = R"(<machine>
 
 QList<Device> *devices = nullptr;
 
+// The messages of one parse: at most the first few skipped characters, their count, and
+// a syntax error or memory exhaustion; each quotes at most about a kilobyte of the text.
+constexpr int maxMessages = 8;
+constexpr qsizetype maxMessageBytes = 1200;
+int messages = 0;
+qsizetype largestMessage = 0;
+
+void countMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    FuzzCommon::dropMessages(type, context, message);
+    ++messages;
+    largestMessage = std::max(largestMessage, message.toUtf8().size());
+}
+
 // Whether toString() of @p predicate (read from text) must read back to the same text: no
-// compound may hold an invalid operand, and every string value must be ASCII without
-// quotes and backslashes, which the text form does not escape.
+// compound may hold an invalid operand, and no string value may hold a quote or a
+// backslash, which the text form does not escape. Any other character reads back.
 bool readsBack(const Predicate &predicate)
 {
     if (!predicate.isValid()) {
@@ -80,7 +97,7 @@ bool readsBack(const Predicate &predicate)
         : QStringList(value.toString());
     for (const QString &text : texts) {
         for (QChar c : text) {
-            if (c.unicode() > 127 || c == QLatin1Char('\'') || c == QLatin1Char('\\')) {
+            if (c == QLatin1Char('\'') || c == QLatin1Char('\\')) {
                 return false;
             }
         }
@@ -99,7 +116,11 @@ QStringList udis(const QList<Device> &list)
 
 void check(const QString &text)
 {
+    messages = 0;
+    largestMessage = 0;
     const Predicate predicate = Predicate::fromString(text);
+    FUZZ_CHECK(messages <= maxMessages);
+    FUZZ_CHECK(largestMessage <= maxMessageBytes);
     if (!predicate.isValid()) {
         FUZZ_CHECK(predicate.toString() == QLatin1String("False"));
         FUZZ_CHECK(predicate.usedTypes().isEmpty());
@@ -118,7 +139,7 @@ void check(const QString &text)
     assigned = predicate;
     FUZZ_CHECK(assigned.toString() == printed);
 
-    const Predicate other = Predicate::fromString(QStringLiteral("IS StorageVolume"));
+    static const Predicate other(Vorlix::DeviceInterface::StorageVolume);
     const Predicate both = copy & other;
     const Predicate either = copy | Predicate();
     FUZZ_CHECK(
@@ -126,6 +147,12 @@ void check(const QString &text)
     FUZZ_CHECK(both.usedTypes() == (predicate.usedTypes() | other.usedTypes()));
     assigned &= copy;
     assigned |= other;
+    // Rvalue operands are moved in, and the result is the same as from copies.
+    Predicate moved(predicate);
+    const Predicate inFront = Predicate(other) & std::move(moved);
+    FUZZ_CHECK(!moved.isValid());
+    FUZZ_CHECK(
+        inFront.toString() == QLatin1String("[IS StorageVolume AND ") + printed + QLatin1Char(']'));
 
     for (const Device &device : std::as_const(*devices)) {
         const bool matched = predicate.matches(device);
@@ -141,6 +168,7 @@ void check(const QString &text)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzCommon::initialize(argc, argv);
+    qInstallMessageHandler(countMessages);
     static QTemporaryDir dir;
     FUZZ_CHECK(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("machine.xml"));
@@ -158,9 +186,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto *bytes = reinterpret_cast<const char *>(data);
-    // Every byte as one character, and the same bytes as UTF-8 (which the parser narrows to
-    // Latin-1, non-Latin-1 characters becoming "?").
-    check(QString::fromLatin1(bytes, qsizetype(size)));
-    check(QString::fromUtf8(bytes, qsizetype(size)));
+    // Every byte as one character (Latin-1), and the same bytes as UTF-8, stray bytes
+    // becoming U+FFFD.
+    const QString latin1 = QString::fromLatin1(bytes, qsizetype(size));
+    check(latin1);
+    const QString utf8 = QString::fromUtf8(bytes, qsizetype(size));
+    if (utf8 != latin1) { // the same for ASCII
+        check(utf8);
+    }
     return 0;
 }

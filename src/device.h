@@ -31,10 +31,12 @@ public:
     /// Devices offering @p type; only the children of @p parentUdi when it is not empty.
     static QList<Device> listFromType(
         const DeviceInterface::Type &type, const QString &parentUdi = QString());
-    /// Devices that @p predicate matches. An invalid predicate lists every device.
+    /// Devices that @p predicate matches. An invalid predicate (such as Predicate())
+    /// restricts nothing: it lists every device of every backend, @p parentUdi ignored.
     static QList<Device> listFromQuery(
         const Predicate &predicate, const QString &parentUdi = QString());
-    /// Devices that the predicate text matches; empty when the text does not parse.
+    /// Devices that the predicate text matches; empty when the text does not read as a
+    /// valid predicate (a syntax error, or an unknown interface as in "IS NoSuchType").
     static QList<Device> listFromQuery(
         const QString &predicate, const QString &parentUdi = QString());
     /// The device whose storage access is mounted at the longest mount point holding @p path.

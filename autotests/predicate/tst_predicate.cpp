@@ -99,15 +99,19 @@ private Q_SLOTS:
     void maskOnInteger_data();
     void maskOnInteger();
 
+    void rvalueOperandsAreMoved();
     void deepConjunctionChain();
     void deepDisjunctionChain();
     void deepSecondOperandChain();
+    void deepRightNestedByOperators();
 
     void listFromQuery_data();
     void listFromQuery();
     void listFromQueryText_data();
     void listFromQueryText();
     void listFromQueryWithoutBackend();
+    void labelsBeyondLatin1_data();
+    void labelsBeyondLatin1();
 };
 
 void TstPredicate::initTestCase()
@@ -466,6 +470,59 @@ void TstPredicate::maskOnInteger()
         &probe, QStringLiteral("drivers"), QStringLiteral("a"), Predicate::Equals));
 }
 
+// An rvalue operand gives its content to the result, which copying would not: the moved
+// predicate is left invalid. Lvalue operands are copied and stay as they were.
+void TstPredicate::rvalueOperandsAreMoved()
+{
+    const Predicate block(DI::Block);
+    const Predicate camera(DI::Camera);
+    const QString both = QStringLiteral("[IS Block AND IS Camera]");
+
+    Predicate left = block;
+    Predicate right = camera;
+    QCOMPARE((left & std::move(right)).toString(), both);
+    QVERIFY(left.isValid());
+    QVERIFY(!right.isValid());
+
+    right = camera;
+    QCOMPARE((std::move(left) & right).toString(), both);
+    QVERIFY(!left.isValid());
+    QVERIFY(right.isValid());
+
+    left = block;
+    QCOMPARE(
+        (std::move(left) | std::move(right)).toString(), QStringLiteral("[IS Block OR IS Camera]"));
+    QVERIFY(!left.isValid());
+    QVERIFY(!right.isValid());
+
+    left = block;
+    right = camera;
+    left &= std::move(right);
+    QCOMPARE(left.toString(), both);
+    QVERIFY(!right.isValid());
+    right = camera;
+    left |= std::move(right);
+    QCOMPARE(left.toString(), QStringLiteral("[[IS Block AND IS Camera] OR IS Camera]"));
+    QVERIFY(!right.isValid());
+
+    // Combining with itself still sees the old content on both sides.
+    Predicate self = block;
+    self = self & self;
+    QCOMPARE(self.toString(), QStringLiteral("[IS Block AND IS Block]"));
+    const Predicate &itself = self; // through a reference, as clang flags a literal self-assign
+    self |= itself;
+    QCOMPARE(
+        self.toString(), QStringLiteral("[[IS Block AND IS Block] OR [IS Block AND IS Block]]"));
+
+    // Moving construction and assignment hand the content over, as a copy would have it.
+    Predicate moved(std::move(self));
+    QVERIFY(!self.isValid());
+    QCOMPARE(moved.firstOperand().toString(), QStringLiteral("[IS Block AND IS Block]"));
+    self = std::move(moved);
+    QCOMPARE(self.type(), Predicate::Disjunction);
+    QVERIFY(self.matches(Device(udi(QStringLiteral("storage_sda")))));
+}
+
 // 100 000 terms joined with &=: each step moves the old tree into the first operand, so
 // the tree leans left, as deep as it is long.
 void TstPredicate::deepConjunctionChain()
@@ -517,7 +574,7 @@ void TstPredicate::deepDisjunctionChain()
     QCOMPARE(text.count(QLatin1Char('[')), terms);
 }
 
-// A tree leaning right is only possible through the parser's ownership-taking builder.
+// A tree leaning right, from the parser's ownership-taking builder.
 void TstPredicate::deepSecondOperandChain()
 {
     const int terms = 100000;
@@ -537,6 +594,33 @@ void TstPredicate::deepSecondOperandChain()
     const Predicate copy(*chain);
     chain.reset();
     QVERIFY(copy.toString() == expected);
+}
+
+// The same shape built with the operators, each new term in front of the chain so far:
+// a & (b & (c & ...)). Moving the chain in keeps each step constant.
+void TstPredicate::deepRightNestedByOperators()
+{
+    const int terms = 100000;
+    Predicate chain(DI::StorageVolume);
+    for (int i = 1; i < terms; ++i) {
+        chain = Predicate(i % 2 ? DI::Block : DI::StorageAccess) & std::move(chain);
+    }
+    chain = std::move(chain) | Predicate(DI::Battery);
+    QString expected;
+    for (int i = terms - 1; i >= 1; --i) {
+        expected
+            += i % 2 ? QLatin1String("[IS Block AND ") : QLatin1String("[IS StorageAccess AND ");
+    }
+    expected = QLatin1Char('[') + expected + QStringLiteral("IS StorageVolume")
+        + QString(terms - 1, QLatin1Char(']')) + QStringLiteral(" OR IS Battery]");
+    QVERIFY(chain.toString() == expected);
+    QCOMPARE(chain.usedTypes(),
+        (QSet<DI::Type> { DI::Block, DI::StorageAccess, DI::StorageVolume, DI::Battery }));
+    QVERIFY(chain.matches(Device(udi(QStringLiteral("volume_sda1")))));
+    QVERIFY(chain.matches(Device(udi(QStringLiteral("battery")))));
+    QVERIFY(!chain.matches(Device(udi(QStringLiteral("storage_sda")))));
+    QCOMPARE(namesOf(Device::listFromQuery(chain)),
+        (QStringList { QStringLiteral("volume_sda1"), QStringLiteral("battery") }));
 }
 
 void TstPredicate::listFromQuery_data()
@@ -634,6 +718,55 @@ void TstPredicate::listFromQueryWithoutBackend()
     QCOMPARE(everything, 0);
     QCOMPARE(blocks, 0);
     QCOMPARE(text, 0);
+}
+
+void TstPredicate::labelsBeyondLatin1_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("devices");
+
+    QTest::addRow("cjk") << QStringLiteral("\u5199\u771f") << QStringList { QStringLiteral("cjk") };
+    QTest::addRow("question-marks")
+        << QStringLiteral("??") << QStringList { QStringLiteral("question-marks") };
+    QTest::addRow("latin1") << QStringLiteral("caf\u00e9")
+                            << QStringList { QStringLiteral("composed") };
+    // No normalisation: the combining form matches only the combining label.
+    QTest::addRow("combining") << QStringLiteral("cafe\u0301")
+                               << QStringList { QStringLiteral("decomposed") };
+    QTest::addRow("emoji") << QStringLiteral("\U0001f4f7 Fotos")
+                           << QStringList { QStringLiteral("emoji") };
+    QTest::addRow("emoji-alone") << QStringLiteral("\U0001f4f7") << QStringList();
+}
+
+// A label read from text matches what the same label built in code matches, and prints
+// back as written.
+void TstPredicate::labelsBeyondLatin1()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, devices);
+
+    const QString text = QStringLiteral("StorageVolume.label == '") + label + QLatin1Char('\'');
+    const Predicate built(DI::StorageVolume, QStringLiteral("label"), label);
+    QStringList fromText;
+    QStringList fromObject;
+    QStringList fromPrinted;
+    Predicate read;
+    const QByteArray machine = qgetenv("VORLIX_FAKEHW");
+    setMachine(testData("predicate-labels.xml"));
+    runInFreshThread([&] {
+        read = Predicate::fromString(text);
+        fromText = namesOf(Device::listFromQuery(text));
+        fromObject = namesOf(Device::listFromQuery(built));
+        fromPrinted = namesOf(Device::listFromQuery(built.toString()));
+    });
+    qputenv("VORLIX_FAKEHW", machine);
+
+    QCOMPARE(read.matchingValue(), QVariant(label));
+    QCOMPARE(read.toString(), text);
+    QCOMPARE(built.toString(), text);
+    QCOMPARE(fromText, devices);
+    QCOMPARE(fromObject, devices);
+    QCOMPARE(fromPrinted, devices);
 }
 
 QTEST_GUILESS_MAIN(TstPredicate)

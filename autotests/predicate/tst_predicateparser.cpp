@@ -16,12 +16,51 @@ namespace
 const char syntaxError[] = "ERROR from vorlix predicate parser: syntax error";
 const char memoryExhausted[] = "ERROR from vorlix predicate parser: memory exhausted";
 
-// The message for one unrecognized character of @p text; both are Latin-1.
+// The message for one unrecognized character of @p text; both are UTF-8.
 QByteArray unrecognized(const QByteArray &token, const QByteArray &text)
 {
-    return "ERROR from vorlix predicate parser: unrecognized token '"
-        + QString::fromLatin1(token).toUtf8() + "' in predicate '"
-        + QString::fromLatin1(text).toUtf8() + "'\n";
+    return "ERROR from vorlix predicate parser: unrecognized token '" + token + "' in predicate '"
+        + text + "'\n";
+}
+
+QByteArray skipped(qint64 count, const QByteArray &quotedText)
+{
+    return "ERROR from vorlix predicate parser: " + QByteArray::number(count)
+        + " more unrecognized tokens skipped in predicate " + quotedText + "\n";
+}
+
+// Collects the messages of one scope instead of printing them.
+class MessageLog
+{
+public:
+    MessageLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(collect);
+    }
+    ~MessageLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QByteArrayList messages;
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        current->messages.append(message.toUtf8());
+    }
+    static inline MessageLog *current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+QString stringList(int items)
+{
+    QString text = QStringLiteral("Camera.supportedDrivers == {");
+    for (int i = 0; i < items; ++i) {
+        text += QLatin1String("'d") + QString::number(i) + QLatin1String("', ");
+    }
+    return text + QLatin1Char('}');
 }
 
 void expectWarnings(const QByteArrayList &warnings)
@@ -61,6 +100,10 @@ private Q_SLOTS:
     void fields();
     void nesting_data();
     void nesting();
+    void longLists_data();
+    void longLists();
+    void unrecognizedFlood_data();
+    void unrecognizedFlood();
     void scannerOutOfMemory();
     void parsesInParallel();
 };
@@ -111,8 +154,25 @@ void TstPredicateParser::scanner_data()
     row("unterminated-quote", "'abc", list("IDENTIFIER:abc"), { "'" });
     row("unrecognized", "_!=-\r", {}, { "_", "!", "=", "-", "\r" });
     row("lone-equals", "a = b", list("IDENTIFIER:a IDENTIFIER:b"), { "=" });
-    row("non-ascii-outside-string", "a\xe9", list("IDENTIFIER:a"), { "\xe9" });
-    row("non-ascii-in-string", "'\xe9'", { QStringLiteral("STRING:\u00e9") });
+    // The text is UTF-8: one character outside a string is one token, however many bytes.
+    row("latin1-outside-string", "a\xc3\xa9", list("IDENTIFIER:a"), { "\xc3\xa9" });
+    row("cjk-outside-string",
+        "a\xe5\x86\x99"
+        "b",
+        list("IDENTIFIER:a IDENTIFIER:b"), { "\xe5\x86\x99" });
+    row("emoji-outside-string", "\xf0\x9f\x93\xb7", {}, { "\xf0\x9f\x93\xb7" });
+    // A byte that starts no UTF-8 sequence is a character of its own, shown as U+FFFD.
+    row("stray-byte-outside-string", "a\xe9", list("IDENTIFIER:a"), { "\xef\xbf\xbd" });
+    row("latin1-in-string", "'\xc3\xa9'", { QStringLiteral("STRING:\u00e9") });
+    row("beyond-latin1-in-string", "'\xe5\x86\x99\xe7\x9c\x9f \xf0\x9f\x93\xb7 e\xcc\x81'",
+        { QStringLiteral("STRING:\u5199\u771f \U0001f4f7 e\u0301") });
+    row("stray-byte-in-string", "'a\xe9'", { QStringLiteral("STRING:a\ufffd") });
+    // An unknown escape drops the whole character after the backslash, not just its first byte.
+    row("escaped-multibyte-dropped",
+        "'a\\\xe5\x86\x99"
+        "b' 'c\\\xc3\xa9"
+        "d'",
+        { QStringLiteral("STRING:ab"), QStringLiteral("STRING:cd") });
     row("nul-ends-text", QByteArray("IS\0Block", 8), list("IS"));
 }
 
@@ -122,7 +182,9 @@ void TstPredicateParser::scanner()
     QFETCH(QStringList, tokens);
     QFETCH(QByteArrayList, unrecognizedTokens);
     for (const QByteArray &token : unrecognizedTokens) {
-        QTest::ignoreMessage(QtWarningMsg, unrecognized(token, text).constData());
+        // Messages are valid UTF-8: a stray byte of the text shows as U+FFFD there too.
+        QTest::ignoreMessage(
+            QtWarningMsg, unrecognized(token, QString::fromUtf8(text).toUtf8()).constData());
     }
     QCOMPARE(Parser::tokenize(text), tokens);
 }
@@ -138,6 +200,11 @@ void TstPredicateParser::parse_data()
                      const QVariant &value = QVariant(), const QByteArrayList &warnings = {}) {
         QTest::addRow("%s", name) << QString::fromLatin1(text) << QString::fromLatin1(printed)
                                   << value << warnings;
+    };
+    // A text that reads back as written, given in UTF-8.
+    auto utf8 = [](const char *name, const char *text, const QVariant &value) {
+        QTest::addRow("%s", name) << QString::fromUtf8(text) << QString::fromUtf8(text) << value
+                                  << QByteArrayList();
     };
     auto invalid = [](const char *name, const char *text, const QByteArrayList &extra = {}) {
         QTest::addRow("%s", name) << QString::fromLatin1(text) << QStringLiteral("False")
@@ -178,6 +245,16 @@ void TstPredicateParser::parse_data()
         QStringLiteral("ab"));
     valid("latin1-string", "Block.label == '\xc4'", "Block.label == '\xc4'",
         QStringLiteral("\u00c4"));
+    utf8("cjk-string", "StorageVolume.label == '\u5199\u771f'", QStringLiteral("\u5199\u771f"));
+    utf8("emoji-string", "StorageVolume.label == '\U0001f4f7'", QStringLiteral("\U0001f4f7"));
+    utf8("combining-string", "StorageVolume.label == 'e\u0301'", QStringLiteral("e\u0301"));
+    utf8("list-beyond-latin1", "Camera.supportedDrivers == {'\u5199', '\U0001f4f7'}",
+        QStringList { QStringLiteral("\u5199"), QStringLiteral("\U0001f4f7") });
+    valid("latin1-outside-string", "IS Block \xe9", "IS Block", QVariant(),
+        { unrecognized("\xc3\xa9", "IS Block \xc3\xa9") });
+    QTest::addRow("cjk-outside-string")
+        << QStringLiteral("IS Block \u5199") << QStringLiteral("IS Block") << QVariant()
+        << QByteArrayList { unrecognized("\xe5\x86\x99", "IS Block \xe5\x86\x99") };
     valid("blanks-around-stop", "StorageVolume . usage == 'x'", "StorageVolume.usage == 'x'",
         QStringLiteral("x"));
     valid("flags-text", "OpticalDrive.supportedMedia & 'Dvd|Cdr'",
@@ -303,6 +380,92 @@ void TstPredicateParser::nesting()
     printed.replace(QLatin1Char('['), QLatin1String("[ "))
         .replace(QLatin1Char(']'), QLatin1String(" ]"));
     QCOMPARE(printed, text);
+}
+
+void TstPredicateParser::longLists_data()
+{
+    QTest::addColumn<int>("items");
+    // A right-recursive list rule would keep two parser stack entries per item until the
+    // closing brace, and exhaust the stack near 5000 items.
+    QTest::addRow("one") << 1;
+    QTest::addRow("5000-items") << 5000;
+    QTest::addRow("200000-items") << 200000;
+}
+
+void TstPredicateParser::longLists()
+{
+    QFETCH(int, items);
+    QString text = stringList(items);
+    const Predicate predicate = Predicate::fromString(text);
+    QVERIFY(predicate.isValid());
+    const QStringList list = predicate.matchingValue().toStringList();
+    QCOMPARE(list.size(), items);
+    QCOMPARE(list.first(), QStringLiteral("d0"));
+    QCOMPARE(list.last(), QLatin1Char('d') + QString::number(items - 1));
+    text.replace(text.size() - 3, 3, QStringLiteral("}")); // without the trailing comma
+    QVERIFY(predicate.toString() == text);
+}
+
+void TstPredicateParser::unrecognizedFlood_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QByteArrayList>("warnings");
+
+    const QByteArray five = "IS Block;;;;;";
+    QTest::addRow("five-all-reported")
+        << five << QStringLiteral("IS Block") << QByteArrayList(5, unrecognized(";", five));
+    const QByteArray six = "IS Block;;;;;;";
+    QTest::addRow("sixth-counted")
+        << six << QStringLiteral("IS Block")
+        << (QByteArrayList(5, unrecognized(";", six)) << skipped(1, "'" + six + "'"));
+    // The parse stops at the syntax error, so only the characters before it count.
+    const QByteArray error = "IS ;;;;;;;; Block ;; IS ;;";
+    QTest::addRow("count-before-syntax-error")
+        << error << QStringLiteral("False")
+        << (QByteArrayList(5, unrecognized(";", error))
+               << "ERROR from vorlix predicate parser: syntax error"
+               << skipped(5, "'" + error + "'"));
+
+    // Long texts are quoted up to 1000 bytes, cut at a character boundary.
+    const QByteArray flood = "IS Block" + QByteArray(100000, ';');
+    const QByteArray floodQuoted = "'" + flood.left(1000) + "...' (shortened from 100008 bytes)";
+    QTest::addRow("flood")
+        << flood << QStringLiteral("IS Block")
+        << (QByteArrayList(5,
+                "ERROR from vorlix predicate parser: unrecognized token ';' in predicate "
+                    + floodQuoted + "\n")
+               << skipped(99995, floodQuoted));
+    QByteArray cjk = "IS Block ";
+    for (int i = 0; i < 400; ++i) {
+        cjk += "\xe5\x86\x99"; // 3 bytes: the cut at 1000 falls inside the 331st
+    }
+    const QByteArray cjkQuoted = "'" + cjk.left(9 + 330 * 3) + "...' (shortened from 1209 bytes)";
+    QTest::addRow("flood-cut-at-character")
+        << cjk << QStringLiteral("IS Block")
+        << (QByteArrayList(5,
+                "ERROR from vorlix predicate parser: unrecognized token '\xe5\x86\x99' in "
+                "predicate "
+                    + cjkQuoted + "\n")
+               << skipped(395, cjkQuoted));
+}
+
+void TstPredicateParser::unrecognizedFlood()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, printed);
+    QFETCH(QByteArrayList, warnings);
+
+    MessageLog log;
+    const Predicate predicate = Predicate::fromString(QString::fromUtf8(text));
+    const QByteArrayList messages = log.messages;
+    QCOMPARE(predicate.toString(), printed);
+    QCOMPARE(messages, warnings);
+    qsizetype bytes = 0;
+    for (const QByteArray &message : messages) {
+        bytes += message.size();
+    }
+    QVERIFY2(bytes < 10000, QByteArray::number(bytes).constData());
 }
 
 void TstPredicateParser::scannerOutOfMemory()

@@ -106,7 +106,7 @@ void TstPredicateText::toString()
 void TstPredicateText::roundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    auto row = [](const char *text) { QTest::addRow("%s", text) << QString::fromLatin1(text); };
+    auto row = [](const char *text) { QTest::addRow("%s", text) << QString::fromUtf8(text); };
     row("IS StorageVolume");
     row("StorageVolume.usage == 'FileSystem'");
     row("Block.major  & 8");
@@ -122,6 +122,10 @@ void TstPredicateText::roundTrip_data()
     row("[[IS Camera OR IS PortableMediaPlayer] AND Block.major  & 8]");
     row("[IS Block OR [IS Camera AND [IS Battery OR OpticalDrive.supportedMedia == 'Dvd|Cdr']]]");
     row("IS Unknown");
+    row("StorageVolume.label == 'caf\u00e9'");
+    row("StorageVolume.label == '\u5199\u771f'");
+    row("StorageVolume.label == '\U0001f4f7 e\u0301'");
+    row("Camera.supportedDrivers == {'\u00e9', '\u5199', '\U0001f4f7'}");
 }
 
 void TstPredicateText::roundTrip()

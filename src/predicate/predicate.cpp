@@ -92,8 +92,17 @@ Predicate::Predicate(const Predicate &other)
     }
 }
 
+Predicate::Predicate(Predicate &&other)
+    : d(new Private)
+{
+    swap(other);
+}
+
 Predicate::~Predicate()
 {
+    if (!d) {
+        return; // a parameter whose record an operator took
+    }
     // Operands are detached before they are deleted, so each delete below is shallow.
     QVarLengthArray<Predicate *, 16> doomed;
     doomed.append(std::exchange(d->operand1, nullptr));
@@ -119,48 +128,61 @@ Predicate &Predicate::operator=(const Predicate &other)
     return *this;
 }
 
-Predicate Predicate::operator&(const Predicate &other)
+namespace
 {
-    Predicate result;
-    result.d->isValid = true;
-    result.d->type = Conjunction;
-    result.d->operand1 = new Predicate(*this);
-    result.d->operand2 = new Predicate(other);
-    return result;
+// A heap predicate holding the content of @p from, which is left invalid; no copy.
+Predicate *taken(Predicate &from)
+{
+    auto *predicate = new Predicate;
+    predicate->swap(from);
+    return predicate;
+}
 }
 
-Predicate &Predicate::operator&=(const Predicate &other)
+// The operators take their right operand by value: a copy for an lvalue, the content
+// itself for an rvalue. Either way the parameter dies with the call, so its record is
+// taken without leaving a new one behind.
+Predicate *PredicateInternals::adopt(Predicate &dying)
 {
-    // Copy the argument first: it may be this very predicate.
-    auto *second = new Predicate(other);
-    auto *first = new Predicate;
-    std::swap(first->d, d);
-    d->isValid = true;
-    d->type = Conjunction;
-    d->operand1 = first;
-    d->operand2 = second;
+    return new Predicate(std::exchange(dying.d, nullptr));
+}
+
+Predicate Predicate::operator&(Predicate other) &
+{
+    return PredicateInternals::compound(
+        Conjunction, new Predicate(*this), PredicateInternals::adopt(other));
+}
+
+Predicate Predicate::operator&(Predicate other) &&
+{
+    return PredicateInternals::compound(
+        Conjunction, taken(*this), PredicateInternals::adopt(other));
+}
+
+Predicate &Predicate::operator&=(Predicate other)
+{
+    // `other` is already a copy when the argument was this very predicate.
+    Predicate *first = taken(*this);
+    PredicateInternals::becomeCompound(*this, Conjunction, first, PredicateInternals::adopt(other));
     return *this;
 }
 
-Predicate Predicate::operator|(const Predicate &other)
+Predicate Predicate::operator|(Predicate other) &
 {
-    Predicate result;
-    result.d->isValid = true;
-    result.d->type = Disjunction;
-    result.d->operand1 = new Predicate(*this);
-    result.d->operand2 = new Predicate(other);
-    return result;
+    return PredicateInternals::compound(
+        Disjunction, new Predicate(*this), PredicateInternals::adopt(other));
 }
 
-Predicate &Predicate::operator|=(const Predicate &other)
+Predicate Predicate::operator|(Predicate other) &&
 {
-    auto *second = new Predicate(other);
-    auto *first = new Predicate;
-    std::swap(first->d, d);
-    d->isValid = true;
-    d->type = Disjunction;
-    d->operand1 = first;
-    d->operand2 = second;
+    return PredicateInternals::compound(
+        Disjunction, taken(*this), PredicateInternals::adopt(other));
+}
+
+Predicate &Predicate::operator|=(Predicate other)
+{
+    Predicate *first = taken(*this);
+    PredicateInternals::becomeCompound(*this, Disjunction, first, PredicateInternals::adopt(other));
     return *this;
 }
 
@@ -273,14 +295,28 @@ Predicate Predicate::secondOperand() const
 
 // --- PredicateInternals --------------------------------------------------------
 
+void PredicateInternals::becomeCompound(
+    Predicate &predicate, Predicate::Type type, Predicate *first, Predicate *second)
+{
+    Predicate::Private *d = predicate.d;
+    d->isValid = true;
+    d->type = type;
+    d->operand1 = first;
+    d->operand2 = second;
+}
+
+Predicate PredicateInternals::compound(Predicate::Type type, Predicate *first, Predicate *second)
+{
+    Predicate compound;
+    becomeCompound(compound, type, first, second);
+    return compound;
+}
+
 Predicate *PredicateInternals::makeCompound(
     Predicate::Type type, Predicate *first, Predicate *second)
 {
     auto *compound = new Predicate;
-    compound->d->isValid = true;
-    compound->d->type = type;
-    compound->d->operand1 = first;
-    compound->d->operand2 = second;
+    becomeCompound(*compound, type, first, second);
     return compound;
 }
 

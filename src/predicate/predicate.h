@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace Vorlix
 {
 class Device;
@@ -23,7 +25,13 @@ class Device;
  * predicate, even from invalid operands.
  *
  * Predicates built in code may be nested arbitrarily deep; copying, destroying,
- * printing and evaluating them does not recurse on the call stack.
+ * printing and evaluating them does not recurse on the call stack. The combining
+ * operators move operands given as rvalues (temporaries, std::move) instead of copying
+ * them, so that building a predicate of n terms costs O(n) whatever its shape:
+ * a & (b & (c & d)) and ((a & b) & c) & d alike.
+ *
+ * An invalid predicate given to Device::listFromQuery() restricts nothing, so every
+ * device is listed; a text that does not read as a valid predicate lists no device.
  */
 class VORLIX_EXPORT Predicate
 {
@@ -54,19 +62,31 @@ public:
     /// The device must offer the interface named @p ifaceName; invalid for an unknown name.
     explicit Predicate(const QString &ifaceName);
     Predicate(const Predicate &other);
+    /// Takes the content of @p other, which is left an invalid predicate.
+    Predicate(Predicate &&other);
     ~Predicate();
 
     Predicate &operator=(const Predicate &other);
+    /// Takes the content of @p other, which gets the old content of this predicate.
+    Predicate &operator=(Predicate &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    void swap(Predicate &other) noexcept { std::swap(d, other.d); }
 
-    /// The conjunction of a copy of this predicate (first) and a copy of @p other.
-    Predicate operator&(const Predicate &other);
-    /// Makes this predicate the conjunction of its old content and a copy of @p other.
+    /// The conjunction of this predicate (first) and @p other; both are copied, or moved
+    /// when they are rvalues.
+    Predicate operator&(Predicate other) &;
+    Predicate operator&(Predicate other) &&;
+    /// Makes this predicate the conjunction of its old content and @p other.
     /// The old content is moved, not copied, so chaining n terms costs O(n).
-    Predicate &operator&=(const Predicate &other);
-    /// The disjunction of a copy of this predicate (first) and a copy of @p other.
-    Predicate operator|(const Predicate &other);
-    /// Makes this predicate the disjunction of its old content and a copy of @p other.
-    Predicate &operator|=(const Predicate &other);
+    Predicate &operator&=(Predicate other);
+    /// The disjunction of this predicate (first) and @p other, copied or moved as for &.
+    Predicate operator|(Predicate other) &;
+    Predicate operator|(Predicate other) &&;
+    /// Makes this predicate the disjunction of its old content and @p other.
+    Predicate &operator|=(Predicate other);
 
     bool isValid() const;
     /// Whether @p device satisfies the predicate; evaluated left to right, short-circuiting.
@@ -85,8 +105,9 @@ public:
      *
      * Integer values are read as an int when they fit into 32 bits, otherwise as a
      * qlonglong when they fit into 64 bits; a number beyond that makes the text a
-     * syntax error. Decimal numbers are read the same way in every locale. The text
-     * is read as Latin-1: characters outside it become "?".
+     * syntax error. Decimal numbers are read the same way in every locale. Quoted
+     * texts keep every character. Each character that belongs to no token is skipped
+     * with a warning, the first few one by one and the rest counted in one more.
      */
     static Predicate fromString(const QString &predicate);
 
@@ -102,9 +123,22 @@ public:
 
 private:
     class Private;
+    explicit Predicate(Private *data)
+        : d(data)
+    {
+    }
     Private *d;
     friend struct PredicateInternals;
 };
+
+inline void swap(Predicate &first, Predicate &second) noexcept
+{
+    first.swap(second);
 }
+}
+
+// A predicate is one pointer to a record that points nowhere back: containers may move it
+// by memory copy.
+Q_DECLARE_TYPEINFO(Vorlix::Predicate, Q_RELOCATABLE_TYPE);
 
 #endif

@@ -47,8 +47,16 @@ T takeLast(QVarLengthArray<T, Prealloc> &stack)
 
 struct VORLIX_EXPORT PredicateInternals
 {
-    /// A new compound of @p type that takes ownership of both operands (no copy is made).
+    /// Turns @p predicate, which must be a fresh invalid check, into a compound of @p type
+    /// that owns both operands.
+    static void becomeCompound(
+        Predicate &predicate, Predicate::Type type, Predicate *first, Predicate *second);
+    /// A compound of @p type that takes ownership of both operands (no copy is made).
+    static Predicate compound(Predicate::Type type, Predicate *first, Predicate *second);
+    /// The same on the heap.
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
+    /// A heap predicate with the record of @p dying, which may then only be destroyed.
+    static Predicate *adopt(Predicate &dying);
     /// The content of @p from, taken without a copy; @p from is left invalid.
     static Predicate take(Predicate &from);
 

@@ -5,7 +5,7 @@
  * The actions only call into predicateparser.cpp, which owns the construction logic;
  * every heap value on the stack has a destructor, so an aborted parse leaks nothing.
  * The stack keeps the skeleton's limits (200 entries, growing to at most 10000): a text
- * nested beyond that fails with "memory exhausted".
+ * nested beyond that fails with "memory exhausted". Lists are flat and take no depth.
  */
 
 %code requires {
@@ -93,12 +93,14 @@ value: STRING { $$ = stringValue($1); }
      | string_list { $$ = $1; }
      ;
 
-string_list: '{' string_list_items '}' { $$ = $2; }
+/* Left-recursive, so a list of any length takes constant stack. */
+string_list: '{' '}' { $$ = emptyList(); }
+           | '{' string_list_items '}' { $$ = $2; }
+           | '{' string_list_items ',' '}' { $$ = $2; }
            ;
 
-string_list_items: %empty { $$ = emptyList(); }
-                 | STRING { $$ = prependToList($1, emptyList()); }
-                 | STRING ',' string_list_items { $$ = prependToList($1, $3); }
+string_list_items: STRING { $$ = appendToList(emptyList(), $1); }
+                 | string_list_items ',' STRING { $$ = appendToList($1, $3); }
                  ;
 
 %%

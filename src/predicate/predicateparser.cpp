@@ -21,6 +21,12 @@ namespace
 // A fatal scanner error (memory ran out inside the scanner) longjmps out of the run.
 constexpr int scannerFailed = -1;
 
+// Each message about a skipped character quotes the text, so a text of nothing but such
+// characters would write its length squared. The first few are reported one by one, the
+// rest counted in one message; texts are quoted up to a length.
+constexpr qint64 reportedUnrecognized = 5;
+constexpr std::size_t quotedTextLimit = 1000;
+
 void warnMemoryExhausted()
 {
     PredicateParser::reportError("memory exhausted");
@@ -56,7 +62,7 @@ void appendToken(QStringList *tokens, int token, VORLIXPREDICATESTYPE &value)
     case STRING:
     case IDENTIFIER:
         tokens->append((token == STRING ? QLatin1String("STRING:") : QLatin1String("IDENTIFIER:"))
-            + QString::fromLatin1(value.text));
+            + QString::fromUtf8(value.text));
         PredicateParser::releaseText(value.text);
         break;
     case VORLIXPREDICATEUNDEF:
@@ -110,6 +116,7 @@ int run(
     if (allocations) {
         *allocations = state.allocationCount;
     }
+    PredicateScanner::reportUnrecognizedSummary(&state);
     if (status == scannerFailed) {
         PredicateScanner::releaseAll(&state);
         warnMemoryExhausted();
@@ -120,7 +127,7 @@ int run(
 
 Predicate Predicate::fromString(const QString &predicate)
 {
-    return PredicateParser::parse(predicate.toLatin1());
+    return PredicateParser::parse(predicate.toUtf8());
 }
 
 // --- PredicateParser -----------------------------------------------------------
@@ -160,7 +167,7 @@ Predicate *PredicateParser::propertyCheck(
     char *iface, char *property, QVariant *value, Predicate::ComparisonOperator compOperator)
 {
     auto *predicate = new Predicate(
-        QString::fromLatin1(iface), QString::fromLatin1(property), *value, compOperator);
+        QString::fromUtf8(iface), QString::fromUtf8(property), *value, compOperator);
     releaseText(iface);
     releaseText(property);
     delete value;
@@ -169,7 +176,7 @@ Predicate *PredicateParser::propertyCheck(
 
 Predicate *PredicateParser::interfaceCheck(char *iface)
 {
-    auto *predicate = new Predicate(QString::fromLatin1(iface));
+    auto *predicate = new Predicate(QString::fromUtf8(iface));
     releaseText(iface);
     return predicate;
 }
@@ -188,7 +195,7 @@ Predicate *PredicateParser::disjunction(Predicate *first, Predicate *second)
 
 QVariant *PredicateParser::stringValue(char *text)
 {
-    auto *value = new QVariant(QString::fromLatin1(text));
+    auto *value = new QVariant(QString::fromUtf8(text));
     releaseText(text);
     return value;
 }
@@ -216,10 +223,10 @@ QVariant *PredicateParser::emptyList()
     return new QVariant(QStringList());
 }
 
-QVariant *PredicateParser::prependToList(char *text, QVariant *list)
+QVariant *PredicateParser::appendToList(QVariant *list, char *text)
 {
-    // Items are reduced right to left; every list value here holds a QStringList.
-    static_cast<QStringList *>(list->data())->prepend(QString::fromLatin1(text));
+    // Every list value here holds a QStringList.
+    static_cast<QStringList *>(list->data())->append(QString::fromUtf8(text));
     releaseText(text);
     return list;
 }
@@ -265,6 +272,30 @@ void unlink(PredicateScanState *state, Block *block)
     if (block->next) {
         block->next->previous = block->previous;
     }
+}
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
+
+// @p text (up to its NUL) in single quotes; a long text is cut after quotedTextLimit bytes,
+// at a character boundary, and said to be shortened.
+QByteArray quotedText(const char *text)
+{
+    const std::size_t length = std::strlen(text);
+    std::size_t shown = length;
+    if (length > quotedTextLimit) {
+        shown = quotedTextLimit;
+        while (shown > 0 && isContinuation(text[shown])) {
+            --shown;
+        }
+    }
+    QByteArray quoted = '\'' + QString::fromUtf8(text, qsizetype(shown)).toUtf8();
+    if (shown == length) {
+        return quoted + '\'';
+    }
+    return quoted + "...' (shortened from " + QByteArray::number(qulonglong(length)) + " bytes)";
 }
 
 char *newText(PredicateScanState *state, int length)
@@ -364,6 +395,14 @@ char *PredicateScanner::unescapedText(PredicateScanState *state, const char *tex
         if (++i == length) {
             break; // a final backslash is dropped
         }
+        // The character after the backslash may take several bytes; an unknown pair drops
+        // all of them.
+        if (static_cast<unsigned char>(text[i]) >= 0xc0) {
+            for (int k = 0; k < 3 && i + 1 < length && isContinuation(text[i + 1]); ++k) {
+                ++i;
+            }
+            continue;
+        }
         switch (text[i]) {
         case '\\':
             copy[size++] = '\\';
@@ -411,11 +450,27 @@ double PredicateScanner::readDouble(const char *text, int length)
     return 0.0;
 }
 
-void PredicateScanner::reportUnrecognized(const PredicateScanState *state, const char *token)
+void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char *token, int length)
 {
-    // The text is Latin-1 and the message UTF-8.
-    qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate '%s'\n",
-        QString::fromLatin1(token).toUtf8().constData(),
-        QString::fromLatin1(state->context->text).toUtf8().constData());
+    if (state->unrecognizedTokens++ >= reportedUnrecognized) {
+        return;
+    }
+    if (state->quotedText.isNull()) {
+        state->quotedText = quotedText(state->context->text.constData());
+    }
+    // Through QString, so that a byte that starts no UTF-8 sequence shows as U+FFFD.
+    qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
+        QString::fromUtf8(token, length).toUtf8().constData(), state->quotedText.constData());
+}
+
+void PredicateScanner::reportUnrecognizedSummary(const PredicateScanState *state)
+{
+    const qint64 unreported = state->unrecognizedTokens - reportedUnrecognized;
+    if (unreported <= 0) {
+        return;
+    }
+    qWarning("ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
+             "predicate %s\n",
+        static_cast<long long>(unreported), state->quotedText.constData());
 }
 }

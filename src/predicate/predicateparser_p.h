@@ -26,7 +26,7 @@ struct PredicateParseContext
 {
     /// The predicate of the whole text, set once the input is complete.
     std::unique_ptr<Predicate> result;
-    /// The 8-bit text being read, quoted in messages.
+    /// The text being read, as UTF-8; quoted in messages.
     QByteArray text;
 };
 
@@ -51,6 +51,10 @@ struct PredicateScanState
     /// numbered failingAllocation (from 0) fails, as when memory runs out.
     int allocationCount = 0;
     int failingAllocation = -1;
+    /// Characters reported and skipped so far; only the first few get a message each.
+    qint64 unrecognizedTokens = 0;
+    /// The text as the messages quote it, made for the first of them.
+    QByteArray quotedText;
 
     bool allocationAllowed() { return allocationCount++ != failingAllocation; }
 };
@@ -58,7 +62,7 @@ struct PredicateScanState
 namespace PredicateParser
 {
 /**
- * Reads @p text (8-bit, up to its first NUL) as Predicate::fromString does. For tests,
+ * Reads @p text (UTF-8, up to its first NUL) as Predicate::fromString does. For tests,
  * @p failingAllocation makes the scanner's allocation of that number fail; when
  * @p allocations is given it receives the number of allocations the scanner made.
  */
@@ -87,7 +91,7 @@ QVariant *boolValue(bool value);
 QVariant *integerValue(qlonglong value);
 QVariant *doubleValue(double value);
 QVariant *emptyList();
-QVariant *prependToList(char *text, QVariant *list);
+QVariant *appendToList(QVariant *list, char *text);
 void releaseText(char *text);
 void releasePredicate(Predicate *predicate);
 void releaseValue(QVariant *value);
@@ -111,7 +115,11 @@ char *unescapedText(PredicateScanState *state, const char *text, int length);
 /// Reads a decimal integer; false when it exceeds 64 bits.
 bool readInteger(const char *text, qlonglong *value);
 double readDouble(const char *text, int length);
-void reportUnrecognized(const PredicateScanState *state, const char *token);
+/// Warns about the skipped character @p token (@p length bytes), or counts it silently
+/// once a few have been reported.
+void reportUnrecognized(PredicateScanState *state, const char *token, int length);
+/// Tells how many skipped characters got no message of their own, if any.
+void reportUnrecognizedSummary(const PredicateScanState *state);
 }
 }
 
