@@ -250,7 +250,8 @@ if [ -n "$has_tool" ] && [ -x "$udisksd" ] && command -v dbus-daemon >/dev/null;
     else
         wait "$mount_pid"
         status=$?
-        if [ "$status" -eq 4 ] && grep -q "went away before the backend answered" "$work/vanish.log"; then
+        if [ "$status" -eq 4 ] && grep -Eq "removed before the action ended|went away before the backend answered" \
+            "$work/vanish.log"; then
             pass "vorlixctl mount: its device detached mid-request, exit 4 at once"
         else
             fail "vorlixctl mount of a vanishing device: exit $status"

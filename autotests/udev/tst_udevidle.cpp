@@ -35,7 +35,9 @@ void TestUDevIdle::init()
     m_testbed = umockdev_testbed_new();
     // Only after the testbed exists, or its add calls stop sending "add" events.
     QVERIFY(umockdev_in_mock_environment());
-    const QString root = QFile::decodeName(umockdev_testbed_get_root_dir(m_testbed));
+    gchar *rootDir = umockdev_testbed_get_root_dir(m_testbed);
+    const QString root = QFile::decodeName(rootDir);
+    g_free(rootDir);
     QVERIFY(QDir().mkpath(root + QLatin1String("/proc/self")));
     QFile mounts(root + QLatin1String("/proc/self/mountinfo"));
     QVERIFY(mounts.open(QIODevice::WriteOnly));
