@@ -290,38 +290,6 @@ QList<Row> buildRows(const Results &r)
     rows.append(ratioRow(r, QStringLiteral("memory"), QStringLiteral("memory"),
         QStringLiteral("memoryBaseline"), 2, false, QStringLiteral("bytes_per_device"), true));
 
-    // The live backend, on umockdev testbeds of N block devices (no 100k testbed).
-    rows.append(ratioRow(r, QStringLiteral("live: registry creation"), QStringLiteral("udevLoad"),
-        QStringLiteral("udevLoadBaseline"), 1.5, true));
-    rows.append(ratioRow(r, QStringLiteral("live: listFromType"), QStringLiteral("udevTypeQuery"),
-        QStringLiteral("udevTypeQueryBaseline"), 0.01, false));
-    // Absolute figures, shown in the N=10k column: milliseconds and wakeups per minute.
-    auto absoluteRow = [&](const QString &title, const QString &name, const QString &counter,
-                           double limit, const QString &goal) {
-        Row row;
-        row.name = title;
-        row.goal = goal;
-        std::optional<double> measured;
-        const auto it = r.constFind(name);
-        if (it != r.constEnd() && it->contains(0) && it->value(0).error.isEmpty()) {
-            measured = it->value(0).counters.value(counter, NAN);
-            if (std::isnan(*measured)) {
-                measured.reset();
-            }
-        }
-        row.measured = { std::nullopt, measured, std::nullopt };
-        row.growth = { std::nullopt, std::nullopt };
-        row.result = !measured   ? QStringLiteral("not run")
-            : *measured <= limit ? QStringLiteral("met")
-                                 : QStringLiteral("missed");
-        return row;
-    };
-    rows.append(absoluteRow(QStringLiteral("live: uevent to deviceAdded (ms)"),
-        QStringLiteral("ueventLatency"), QStringLiteral("latency_ms"), 5,
-        QStringLiteral("<= 5 ms")));
-    rows.append(
-        absoluteRow(QStringLiteral("live: idle wakeups a minute"), QStringLiteral("idleWakeups"),
-            QStringLiteral("wakeups_per_minute"), 0, QStringLiteral("0")));
     return rows;
 }
 

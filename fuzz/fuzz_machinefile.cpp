@@ -1,6 +1,8 @@
-// Any bytes as a machine file: a fresh registry reads them, then every device is listed, every
-// interface created and every interface property read through the meta-object system, and a
-// few devices are unplugged, changed and plugged again.
+// Any bytes as a machine file: a fresh registry reads them, then every device is listed, and
+// for the first few every interface is created and every interface property read through the
+// meta-object system, and some are unplugged, changed and plugged again. (The fuzzer trims and
+// reorders inputs, so every device gets its turn among the first; a bound on the work per
+// input keeps the target at thousands of inputs a second.)
 
 #include "fuzzcommon.h"
 
@@ -11,13 +13,13 @@
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QTemporaryDir>
-
-#include <thread>
 
 using Vorlix::Device;
 using Vorlix::DeviceInterface;
@@ -28,18 +30,24 @@ namespace
 {
 QString machinePath;
 
-QList<DeviceInterface::Type> allTypes()
+// Devices read in full per input.
+constexpr qsizetype examined = 8;
+
+const QList<DeviceInterface::Type> &allTypes()
 {
-    QList<DeviceInterface::Type> types;
-    const QMetaEnum types_ = QMetaEnum::fromType<DeviceInterface::Type>();
-    for (int i = 0; i < types_.keyCount(); ++i) {
-        types.append(DeviceInterface::Type(types_.value(i)));
-    }
-    // Numbers that are no type at all (within the enumeration's range of values).
-    for (int other : { 11, 13, 20, 0x7fff }) {
-        types.append(DeviceInterface::Type(other));
-    }
-    return types;
+    static const QList<DeviceInterface::Type> all = [] {
+        QList<DeviceInterface::Type> types;
+        const QMetaEnum types_ = QMetaEnum::fromType<DeviceInterface::Type>();
+        for (int i = 0; i < types_.keyCount(); ++i) {
+            types.append(DeviceInterface::Type(types_.value(i)));
+        }
+        // Numbers that are no type at all (within the enumeration's range of values).
+        for (int other : { 11, 13, 20, 0x7fff }) {
+            types.append(DeviceInterface::Type(other));
+        }
+        return types;
+    }();
+    return all;
 }
 
 bool resolvable(const QString &udi)
@@ -84,11 +92,13 @@ void exercise()
 
     QList<Device> devices;
     for (const Device &device : listed) {
-        devices.append(Device(device.udi()));
+        FUZZ_CHECK(device.isValid() == resolvable(device.udi()));
+        if (devices.size() < examined) {
+            devices.append(Device(device.udi()));
+        }
     }
     QHash<QString, QList<QPointer<DeviceInterface>>> interfaces;
     for (Device &device : devices) {
-        FUZZ_CHECK(device.isValid() == resolvable(device.udi()));
         readEverything(device, &interfaces[device.udi()]);
     }
     for (DeviceInterface::Type type : allTypes()) {
@@ -130,7 +140,6 @@ void exercise()
     // Reading the file again replaces and announces every device in it.
     FUZZ_CHECK(QMetaObject::invokeMethod(manager, "parseMachineFile"));
     for (Device &device : devices) {
-        FUZZ_CHECK(device.isValid() == resolvable(device.udi()));
         readEverything(device, &interfaces[device.udi()]);
     }
 }
@@ -139,7 +148,11 @@ void exercise()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzCommon::initialize(argc, argv);
-    static QTemporaryDir dir;
+    // In memory where there is a file system for it: writing every input to a disk costs
+    // more than the rest of the run.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            ? QStringLiteral("/dev/shm/vorlix-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/vorlix-fuzz-XXXXXX"));
     FUZZ_CHECK(dir.isValid());
     machinePath = dir.filePath(QStringLiteral("machine.xml"));
     qputenv("VORLIX_FAKEHW", QFile::encodeName(machinePath));
@@ -153,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
     }
-    // A fresh thread has a fresh registry, which reads the file; it ends with the thread.
-    std::thread(exercise).join();
+    // A fresh registry reads the file; ending it is what the end of a thread does.
+    exercise();
+    Vorlix::BackendAccess::releaseThreadRegistry();
     return 0;
 }

@@ -10,6 +10,11 @@ QList<QObject *> BackendAccess::threadBackends()
     return DeviceManagerPrivate::instance()->managerBackends();
 }
 
+void BackendAccess::releaseThreadRegistry()
+{
+    DeviceManagerPrivate::releaseInstance();
+}
+
 QObject *BackendAccess::backendDevice(const Device &device)
 {
     return DevicePrivate::backendObjectOf(device);

@@ -27,6 +27,11 @@ VORLIX_EXPORT QList<QObject *> threadBackends();
 /// The backend device object behind @p device (a copy owned by its record), or null
 /// while the device is invalid. Valid until the device is removed.
 VORLIX_EXPORT QObject *backendDevice(const Device &device);
+
+/// Ends the calling thread's registry and its backends now, as the end of the thread would:
+/// handles kept from it stay usable but invalid. The next call that needs a registry creates
+/// a fresh one, which reads the machine file again. For tests that need many fresh machines.
+VORLIX_EXPORT void releaseThreadRegistry();
 }
 }
 

@@ -28,6 +28,14 @@ DeviceManagerPrivate *DeviceManagerPrivate::instance()
     return storage->localData();
 }
 
+void DeviceManagerPrivate::releaseInstance()
+{
+    QThreadStorage<DeviceManagerPrivate *> *storage = registries();
+    if (storage->hasLocalData()) {
+        storage->setLocalData(nullptr); // deletes the registry
+    }
+}
+
 DeviceManagerPrivate::DeviceManagerPrivate()
     : m_nullDevice(new DevicePrivate(QString()))
 {

@@ -33,6 +33,9 @@ public:
 
     /// The calling thread's registry, created on first use.
     static DeviceManagerPrivate *instance();
+    /// Ends the calling thread's registry now, as the thread's end would; the next call that
+    /// needs one creates a new registry, which reads VORLIX_FAKEHW again.
+    static void releaseInstance();
 
     /// The record of @p udi, created (and given a backend object) when it has none, with a
     /// reference taken for the handle that asked. Never null.

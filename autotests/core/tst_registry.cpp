@@ -47,6 +47,7 @@ private Q_SLOTS:
     void typesWithoutFrontend();
     void pendingDeletionIsNotHandedOut();
     void registryEndReleasesCachedRecords();
+    void releasedRegistryReadsAgain();
 };
 
 void TestRegistry::init()
@@ -535,6 +536,30 @@ void TestRegistry::registryEndReleasesCachedRecords()
     QVERIFY(!survivor.isValid());
     QVERIFY(!survivor.asDeviceInterface(DeviceInterface::GenericInterface));
     QCOMPARE(survivor.udi(), QStringLiteral(P "/volume"));
+}
+
+// Ending a registry while its thread goes on is what the thread's end does, and the next call
+// starts over with the machine the environment names then.
+void TestRegistry::releasedRegistryReadsAgain()
+{
+    runInFreshThread([] {
+        Device kept(QStringLiteral(P "/volume"));
+        QPointer<DeviceInterface> iface = kept.asDeviceInterface(DeviceInterface::GenericInterface);
+        QVERIFY(iface);
+        QPointer<DeviceNotifier> notifier = DeviceNotifier::instance();
+        setMachine(QString());
+        Vorlix::BackendAccess::releaseThreadRegistry();
+        QVERIFY(!notifier);
+        QVERIFY(!iface);
+        QVERIFY(!kept.isValid());
+        QCOMPARE(kept.udi(), QStringLiteral(P "/volume"));
+        QVERIFY(Device::allDevices().isEmpty());
+        QVERIFY(!Device(QStringLiteral(P "/volume")).isValid());
+        Vorlix::BackendAccess::releaseThreadRegistry();
+        Vorlix::BackendAccess::releaseThreadRegistry(); // none to release: nothing happens
+        setMachine(testData("core-small.xml"));
+        QCOMPARE(Device::allDevices().size(), 3);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

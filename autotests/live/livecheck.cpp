@@ -2,16 +2,22 @@
 //   livecheck compare   compares the block devices, sizes and mounts with lsblk and findmnt
 //   livecheck monitor   prints every notification an application gets, one a line, until
 //                       SIGTERM or SIGINT
+//   livecheck json-lines UDI FILE
+//                       reads what `vorlixctl monitor --json` wrote to FILE and prints the
+//                       notifications about UDI as the monitor mode does; a line that is
+//                       no such JSON object is a failure
 #include <Vorlix/Block>
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>
 #include <Vorlix/GenericInterface>
 #include <Vorlix/NetworkShare>
+#include <Vorlix/Processor>
 #include <Vorlix/StorageAccess>
 #include <Vorlix/StorageDrive>
 #include <Vorlix/StorageVolume>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,7 +162,80 @@ static int compare()
         }
         check(found, QStringLiteral("%1 (%2) is an accessible storage").arg(target, fsType));
     }
+    // Processors: one device per online CPU, numbered as the kernel does.
+    QProcess nproc;
+    nproc.start(QStringLiteral("nproc"), { QStringLiteral("--all") });
+    nproc.waitForFinished(30000);
+    int cpus = nproc.readAllStandardOutput().trimmed().toInt();
+    QFile offline(QStringLiteral("/sys/devices/system/cpu/offline"));
+    if (offline.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> ranges = offline.readAll().trimmed().split(',');
+        for (const QByteArray &range : ranges) {
+            const QList<QByteArray> ends = range.split('-');
+            if (!range.isEmpty()) {
+                cpus -= ends.last().toInt() - ends.first().toInt() + 1;
+            }
+        }
+    }
+    QSet<int> numbers;
+    const QList<Device> processors = Device::listFromType(DeviceInterface::Processor);
+    for (const Device &device : processors) {
+        if (const auto *processor = device.as<Processor>()) {
+            numbers.insert(processor->number());
+        }
+    }
+    check(processors.size() == cpus && numbers.size() == cpus,
+        QStringLiteral("%1 processors, %2 numbers (nproc --all, less the offline ones: %3)")
+            .arg(processors.size())
+            .arg(numbers.size())
+            .arg(cpus));
+
     out() << failures << " failed" << Qt::endl;
+    return failures == 0 ? 0 : 1;
+}
+
+// The notifications about @p udi in vorlixctl's JSON lines, in the monitor mode's words.
+static int jsonLines(const QString &udi, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check(false, QLatin1String("cannot read ") + path);
+        return 1;
+    }
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        ++lineNumber;
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+        const QString signal = object.value(QStringLiteral("signal")).toString();
+        const QJsonArray arguments = object.value(QStringLiteral("arguments")).toArray();
+        if (error.error != QJsonParseError::NoError || !line.endsWith('\n') || line.count('\n') != 1
+            || signal.isEmpty() || !object.value(QStringLiteral("interface")).isString()
+            || !object.value(QStringLiteral("udi")).isString()
+            || !object.value(QStringLiteral("arguments")).isArray()) {
+            check(false,
+                QStringLiteral("line %1 is one notification: %2")
+                    .arg(lineNumber)
+                    .arg(QString::fromUtf8(line)));
+            continue;
+        }
+        if (object.value(QStringLiteral("udi")).toString() != udi) {
+            continue;
+        }
+        if (signal == QLatin1String("deviceAdded")) {
+            out() << "added\n";
+        } else if (signal == QLatin1String("deviceRemoved")) {
+            out() << "removed\n";
+        } else if (signal == QLatin1String("propertyChanged")) {
+            out() << "changed\n";
+        } else if (signal == QLatin1String("accessibilityChanged")) {
+            out() << "accessible " << int(arguments.at(0).toBool()) << '\n';
+        } else {
+            out() << signal << '\n';
+        }
+    }
+    out().flush();
     return failures == 0 ? 0 : 1;
 }
 
@@ -229,8 +308,11 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("compare")) {
         return compare();
     }
+    if (mode == QLatin1String("json-lines") && app.arguments().size() == 4) {
+        return jsonLines(app.arguments().at(2), app.arguments().at(3));
+    }
     if (mode != QLatin1String("monitor")) {
-        QTextStream(stderr) << "usage: livecheck compare|monitor\n";
+        QTextStream(stderr) << "usage: livecheck compare|monitor|json-lines UDI FILE\n";
         return 2;
     }
     if (::pipe(signalPipe) != 0) {

@@ -509,7 +509,8 @@ void TstPredicate::rvalueOperandsAreMoved()
     Predicate self = block;
     self = self & self;
     QCOMPARE(self.toString(), QStringLiteral("[IS Block AND IS Block]"));
-    self |= self;
+    const Predicate &itself = self; // through a reference, as clang flags a literal self-assign
+    self |= itself;
     QCOMPARE(
         self.toString(), QStringLiteral("[[IS Block AND IS Block] OR [IS Block AND IS Block]]"));
 

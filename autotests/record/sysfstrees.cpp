@@ -183,6 +183,16 @@ QString scsiPath(const QString &adapter, const QString &port, int host)
     return adapter + (port.isEmpty() ? QString() : QLatin1Char('/') + port)
         + QStringLiteral("/host%1/target%1:0:0/%1:0:0:0").arg(h);
 }
+
+// The disk on port @p n of an AHCI adapter: sda, sdb, ... behind ata1, ata2, ...
+SysfsTree::Block sataDisk(
+    SysfsTree &t, const QString &ahci, int n, const QByteArray &model, qulonglong sectors)
+{
+    const QString name = QStringLiteral("sd") + QLatin1Char(char('a' + n));
+    const QString device = scsiPath(ahci, QStringLiteral("ata%1").arg(n + 1), n);
+    t.scsiDevice(device, "ATA     ", model, 0);
+    return t.disk(device + QStringLiteral("/block/") + name, name, 8, n * 16, sectors, device);
+}
 }
 
 // A ThinkPad of 2007 on a 2.6.2x kernel, without a udev database: a SATA disk behind
@@ -238,11 +248,8 @@ void buildRaidServer(const QString &root)
     QList<SysfsTree::Block> members;
     const char *const serials[] = { "ZC1A2B3C", "ZC1D4E5F" };
     for (int n = 0; n < 2; ++n) {
-        const QString name = QStringLiteral("sd") + QLatin1Char(char('a' + n));
-        const QString device = scsiPath(ahci, QStringLiteral("ata%1").arg(n + 1), n);
-        t.scsiDevice(device, "ATA     ", "ST4000NM0035-1V4", 0);
-        const auto disk = t.disk(
-            device + QStringLiteral("/block/") + name, name, 8, n * 16, 7814037168, device);
+        const auto disk = sataDisk(t, ahci, n, "ST4000NM0035-1V4", 7814037168);
+        const QString &name = disk.name;
         const auto boot = t.partition(disk, name + QLatin1Char('1'), 1, n * 16 + 1, 2048, 2048);
         const auto member
             = t.partition(disk, name + QLatin1Char('2'), 2, n * 16 + 2, 4096, 7814033072);
@@ -480,11 +487,8 @@ void buildMultiDeviceFileSystem(const QString &root)
     const QString ahci = pci + QStringLiteral("/0000:00:17.0");
     t.pciDevice(ahci, QStringLiteral("ahci"));
     for (int n = 0; n < 3; ++n) {
-        const QString name = QStringLiteral("sd") + QLatin1Char(char('a' + n));
-        const QString device = scsiPath(ahci, QStringLiteral("ata%1").arg(n + 1), n);
-        t.scsiDevice(device, "ATA     ", "WDC WD40EFAX-68J", 0);
-        const auto disk = t.disk(
-            device + QStringLiteral("/block/") + name, name, 8, n * 16, 7814037168, device);
+        const auto disk = sataDisk(t, ahci, n, "WDC WD40EFAX-68J", 7814037168);
+        const QString &name = disk.name;
         const QStringList common = { QStringLiteral("ID_ATA=1"), QStringLiteral("ID_BUS=ata"),
             QStringLiteral("ID_MODEL=WDC_WD40EFAX-68JH4N1"),
             QStringLiteral("ID_SERIAL=WDC_WD40EFAX-68JH4N1_WD-WX12D") + QString::number(n),

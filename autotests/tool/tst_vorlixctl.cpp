@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void deepChains();
     void simulateJsonLines();
     void monitorUntilInterrupted();
+    void recordsCheckClean_data();
+    void recordsCheckClean();
 };
 
 void TestVorlixctl::commands_data()
@@ -497,8 +500,33 @@ void TestVorlixctl::commands_data()
                                     "false)"),
                check
                    + QStringLiteral("25:31: Processor is offered but none of its keys is given "
-                                    "(number, maxSpeed, canChangeFrequency, instructionSets)") }
-        << QStringList() << QStringLiteral("tool-check.xml: 12 problems");
+                                    "(number, maxSpeed, canChangeFrequency, instructionSets)"),
+               check
+                   + QStringLiteral("31:30: no interface of the device reads key removable; did "
+                                    "you mean isRemovable?"),
+               check
+                   + QStringLiteral("35:32: key chargeState is read by Battery, which the device "
+                                    "does not offer"),
+               check
+                   + QStringLiteral("36:28: key voltage is read by Battery, which the device does "
+                                    "not offer") }
+        << QStringList { check
+               + QStringLiteral("30:26: note: key MAJOR is a generic property: no "
+                                "interface of the device reads it") }
+        << QStringLiteral("tool-check.xml: 16 problems");
+    // Keys no interface reads are generic properties; --verbose lists them, and they are no
+    // problem: MAJOR beside major, serial on a device without Battery.
+    QTest::addRow("check-notes")
+        << QStringList { QStringLiteral("check"), QStringLiteral("--verbose"),
+               script("tool-check.xml") }
+        << 1
+        << QStringList { check
+                   + QStringLiteral("30:26: note: key MAJOR is a generic property: no interface "
+                                    "of the device reads it"),
+               check
+                   + QStringLiteral("32:27: note: key serial is a generic property: no interface "
+                                    "of the device reads it") }
+        << QStringList() << QStringLiteral("tool-check.xml: 16 problems");
     QTest::addRow("check-not-well-formed")
         << QStringList { QStringLiteral("check"), script("tool-notwellformed.xml") } << 1
         << QStringList { script("tool-notwellformed.xml")
@@ -971,6 +999,37 @@ void TestVorlixctl::monitorUntilInterrupted()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+// A machine file the tool wrote has no problem, however many udev properties and sysfs
+// attributes it carries under their own names.
+void TestVorlixctl::recordsCheckClean_data()
+{
+    QTest::addColumn<QStringList>("recordArguments");
+    for (const char *machine : { "laptop.xml", "desktop.xml", "server.xml" }) {
+        QTest::addRow("%s", machine) << QStringList { QStringLiteral("record"),
+            QStringLiteral("--machine"), example(machine) };
+    }
+#ifdef VORLIX_LIVE_BACKEND
+    const QStringList trees = QDir(script("sysfs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tree : trees) {
+        QTest::addRow("sysfs-%s", qPrintable(tree)) << QStringList { QStringLiteral("record"),
+            QStringLiteral("--sysfs-root"), script("sysfs/") + tree };
+    }
+    QTest::addRow("this-machine-all")
+        << QStringList { QStringLiteral("record"), QStringLiteral("--all") };
+#endif
+}
+
+void TestVorlixctl::recordsCheckClean()
+{
+    QFETCH(QStringList, recordArguments);
+    const Run record = run(recordArguments);
+    QCOMPARE(record.exitCode, 0);
+    const Run check
+        = run({ QStringLiteral("check"), QStringLiteral("-") }, QString(), record.stdoutText);
+    QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.stdoutText)));
+    QVERIFY(check.lines.first().startsWith(QLatin1String("<stdin>: no problems")));
 }
 
 QTEST_GUILESS_MAIN(TestVorlixctl)

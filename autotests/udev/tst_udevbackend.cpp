@@ -143,7 +143,10 @@ void TestUDevBackend::addFromString(const char *text)
 
 QString TestUDevBackend::sysRoot() const
 {
-    return QFile::decodeName(umockdev_testbed_get_root_dir(m_testbed));
+    gchar *root = umockdev_testbed_get_root_dir(m_testbed);
+    const QString path = QFile::decodeName(root);
+    g_free(root);
+    return path;
 }
 
 void TestUDevBackend::writeMountInfo(const QByteArray &lines)
@@ -187,6 +190,9 @@ void TestUDevBackend::disksAndPartitions()
     QCOMPARE(drive->device(), QStringLiteral("/dev/sda"));
     QVERIFY(!drive->isRemovable());
     QVERIFY(!drive->isHotpluggable());
+    // A fixed disk's medium is there as long as the disk is.
+    QVERIFY(drive->timeDetected().isValid());
+    QCOMPARE(drive->timeMediaDetected(), drive->timeDetected());
     auto table = interfaceOf<UDevStorageVolume>(manager, udi("sda"), Type::StorageVolume);
     QVERIFY(table);
     QCOMPARE(table->usage(), Vorlix::StorageVolume::PartitionTable);
@@ -348,8 +354,16 @@ void TestUDevBackend::opticalDrive()
 void TestUDevBackend::opticalMediumComesAndGoes()
 {
     addFromFile("optical.umockdev");
+    const QDateTime start = QDateTime::currentDateTimeUtc();
     UDevManager manager;
     drain();
+    // The drive is seen as the backend starts; a medium when it comes, and no sooner.
+    auto drive = interfaceOf<UDevOpticalDrive>(manager, udi("sr0"), Type::OpticalDrive);
+    const QDateTime detected = drive->timeDetected();
+    QVERIFY(detected >= start && detected <= QDateTime::currentDateTimeUtc());
+    QVERIFY(!drive->timeMediaDetected().isValid());
+    QTest::qWait(5);
+    const QDateTime beforeMedium = QDateTime::currentDateTimeUtc();
     QSignalSpy added(&manager, &UDevManager::deviceAdded);
     QSignalSpy removed(&manager, &UDevManager::deviceRemoved);
     const char *sr0
@@ -365,6 +379,9 @@ void TestUDevBackend::opticalMediumComesAndGoes()
     umockdev_testbed_uevent(m_testbed, sr0, "change");
     QTRY_COMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), udi("sr0_disc"));
+    QCOMPARE(drive->timeDetected(), detected);
+    const QDateTime mediumDetected = drive->timeMediaDetected();
+    QVERIFY(mediumDetected >= beforeMedium);
     QCOMPARE(
         manager.devicesFromQuery(udi("sr0"), Type::OpticalDisc), QStringList({ udi("sr0_disc") }));
     auto disc = interfaceOf<UDevOpticalDisc>(manager, udi("sr0_disc"), Type::OpticalDisc);
@@ -390,6 +407,8 @@ void TestUDevBackend::opticalMediumComesAndGoes()
     QCOMPARE(removed.at(0).at(0).toString(), udi("sr0_disc"));
     QCOMPARE(added.count(), 1);
     QVERIFY(manager.record(udi("sr0")));
+    QCOMPARE(drive->timeDetected(), detected);
+    QVERIFY(!drive->timeMediaDetected().isValid());
 }
 
 void TestUDevBackend::hotplugOrder()
@@ -558,8 +577,20 @@ void TestUDevBackend::mountsAndShares()
     QCOMPARE(accessibility.count(), 1);
     QCOMPARE(added.count(), 4);
 
+    // A request still running when its device goes is answered before the device goes, once.
+    QStringList log;
+    connect(shareAccess.iface, &UDevStorageAccess::teardownDone, this,
+        [&](Vorlix::ErrorType error) { log << QStringLiteral("teardownDone %1").arg(error); });
+    connect(&manager, &UDevManager::deviceRemoved, this,
+        [&](const QString &udi) { log << QStringLiteral("removed ") + udi; });
+    QVERIFY(shareAccess->teardown());
     writeMountInfo("41 1 0:52 / /mnt/projects rw - cifs //fileserver/projects rw\n");
     manager.refreshMountTable();
+    QCOMPARE(log.mid(0, 2),
+        QStringList({ QStringLiteral("teardownDone %1").arg(Vorlix::OperationFailed),
+            QStringLiteral("removed ") + udi("share/mnt/media") }));
+    drain();
+    QCOMPARE(log.filter(QStringLiteral("teardownDone")).size(), 1);
     QCOMPARE(accessibility.count(), 2);
     QCOMPARE(accessibility.at(1).at(0).toBool(), false);
     QVERIFY(!access->isAccessible());
@@ -635,6 +666,10 @@ void TestUDevBackend::garbageAttributes_data()
                             << QByteArray("\xc3\x28") << 0ULL;
     QTest::addRow("long") << QByteArray(200000, '7') << QByteArray(100000, '1')
                           << QByteArray(100000, ':') << 0ULL;
+    // Cut at the size cap, each would read as a good value.
+    QTest::addRow("over the cap") << QByteArray("8").append(Sysfs::DefaultCap, '\n').append('9')
+                                  << QByteArray("1").append(Sysfs::DefaultCap, ' ')
+                                  << QByteArray("8:144").append(Sysfs::DefaultCap, '\n') << 0ULL;
 }
 
 void TestUDevBackend::garbageAttributes()

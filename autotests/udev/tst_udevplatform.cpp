@@ -104,11 +104,11 @@ void TestUDevPlatform::initTestCase()
 
 void TestUDevPlatform::listsTheMachine()
 {
-    UDevDevice *cpu0 = device(QStringLiteral("/cpu/0"));
+    UDevDevice *cpu0 = device(QStringLiteral("/cpu0"));
     QVERIFY(cpu0);
     QCOMPARE(cpu0->vendor(), QStringLiteral("Intel"));
     QCOMPARE(cpu0->parentUdi(), m_manager->udiPrefix() + QLatin1String("/computer"));
-    auto *processor = iface<UDevProcessor>(QStringLiteral("/cpu/0"), Type::Processor);
+    auto *processor = iface<UDevProcessor>(QStringLiteral("/cpu0"), Type::Processor);
     QVERIFY(processor);
     QCOMPARE(processor->number(), 0);
     QCOMPARE(processor->maxSpeed(), 3400);
@@ -116,7 +116,7 @@ void TestUDevPlatform::listsTheMachine()
     QCOMPARE(int(processor->instructionSets()),
         int(Vorlix::Processor::IntelMmx | Vorlix::Processor::IntelSse | Vorlix::Processor::IntelSse2
             | Vorlix::Processor::IntelSse3));
-    QCOMPARE(iface<UDevProcessor>(QStringLiteral("/cpu/1"), Type::Processor)->maxSpeed(), 1600);
+    QCOMPARE(iface<UDevProcessor>(QStringLiteral("/cpu1"), Type::Processor)->maxSpeed(), 1600);
 
     const QStringList batteries = m_manager->devicesFromQuery(QString(), Type::Battery);
     QCOMPARE(
@@ -221,11 +221,24 @@ void TestUDevPlatform::usbHotplug()
     QCOMPARE(
         player->supportedDrivers(), (QStringList { QStringLiteral("usb"), QStringLiteral("mtp") }));
 
+    // A peripheral's battery is a child of the nearest device listed above it; the phone's
+    // removal takes it along, first.
+    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.2/0003:18D1:4EE1.0004/power_supply/"
+        "hid-battery\nE: SUBSYSTEM=power_supply\nA: type=Battery\nA: scope=Device\n"
+        "A: capacity=64\nA: status=Discharging\n");
+    const QString batteryUdi = m_manager->udiPrefix() + QLatin1String("/power_supply/hid-battery");
+    QTRY_COMPARE(added.count(), 2);
+    QCOMPARE(added.at(1).at(0).toString(), batteryUdi);
+    QCOMPARE(device(QStringLiteral("/power_supply/hid-battery"))->parentUdi(), udi);
+    QCOMPARE(device(QStringLiteral("/power_supply/BAT0"))->parentUdi(),
+        m_manager->udiPrefix() + QLatin1String("/computer"));
+
     const char *path = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-3";
     uevent(path, "remove");
     umockdev_testbed_remove_device(m_bed, path);
-    QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).toString(), udi);
+    QTRY_COMPARE(removed.count(), 2);
+    QCOMPARE(removed.at(0).at(0).toString(), batteryUdi);
+    QCOMPARE(removed.at(1).at(0).toString(), udi);
 }
 
 void TestUDevPlatform::cpuOffline()
@@ -236,11 +249,11 @@ void TestUDevPlatform::cpuOffline()
     umockdev_testbed_set_attribute(m_bed, path, "online", "0");
     uevent(path, "offline");
     QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).toString(), m_manager->udiPrefix() + QLatin1String("/cpu/1"));
+    QCOMPARE(removed.at(0).at(0).toString(), m_manager->udiPrefix() + QLatin1String("/cpu1"));
     umockdev_testbed_set_attribute(m_bed, path, "online", "1");
     uevent(path, "online");
     QTRY_COMPARE(added.count(), 1);
-    QVERIFY(device(QStringLiteral("/cpu/1")));
+    QVERIFY(device(QStringLiteral("/cpu1")));
 }
 
 QTEST_GUILESS_MAIN(TestUDevPlatform)

@@ -277,11 +277,15 @@ void TestUDisksBed::liveDeviceVanishes()
     QCOMPARE(QProcess::execute(QStringLiteral("losetup"), { QStringLiteral("-d"), node }), 0);
     QVERIFY(access->setup());
     QCOMPARE(live.log, QStringList { QStringLiteral("setupRequested") });
-    // The device's removal ends the request with the device: its interface objects go, and
-    // nothing, least of all a success, is reported for it afterwards.
+    // The request gets one answer, a failure, while the device's objects still relay it
+    // (the removal ends it, or the daemon answers first); nothing comes afterwards.
     QTRY_VERIFY_WITH_TIMEOUT(!access, 10000);
     QTest::qWait(300);
-    QCOMPARE(live.log, QStringList { QStringLiteral("setupRequested") });
+    QCOMPARE(live.log.size(), 2);
+    QCOMPARE(live.log.at(0), QStringLiteral("setupRequested"));
+    QVERIFY2(live.log.at(1).startsWith(QLatin1String("setupDone "))
+            && !live.log.at(1).startsWith(QLatin1String("setupDone 0")),
+        qPrintable(live.log.at(1)));
     QVERIFY(!UDisks2Action::isRunning(node));
     QVERIFY(mountPointOf(node).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "textformat.h"
 
 #include <Vorlix/Device>
+#include <Vorlix/DeviceNotifier>
 #include <Vorlix/OpticalDrive>
 #include <Vorlix/StorageAccess>
 #include <Vorlix/private/backendaccess_p.h>
@@ -36,6 +37,7 @@ struct Outcome
     Vorlix::ErrorType error = Vorlix::NoError;
     QVariant data;
     bool changed = false; // accessibilityChanged seen
+    bool vanished = false; // the device or its interface went away while waiting
 };
 
 // The daemon's error name and message, whatever shape the backend gives them.
@@ -54,7 +56,8 @@ QString errorText(const Outcome &outcome)
     } else {
         text = data.toString();
     }
-    const QString code = QStringLiteral("error %1").arg(uint(outcome.error));
+    const QString code = errorName(outcome.error) + QStringLiteral(", error ")
+        + QString::number(uint(outcome.error));
     return text.isEmpty() ? code : text + QStringLiteral(" (") + code + QLatin1Char(')');
 }
 
@@ -107,6 +110,19 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
         outcome.data = data;
         loop.quit();
     };
+    // A device unplugged mid-request never answers: stop waiting when it or the interface
+    // object goes.
+    auto gone = [&] {
+        outcome.vanished = true;
+        loop.quit();
+    };
+    QObject::connect(iface, &QObject::destroyed, &loop, gone);
+    QObject::connect(Vorlix::DeviceNotifier::instance(), &Vorlix::DeviceNotifier::deviceRemoved,
+        &loop, [&, udi](const QString &removed) {
+            if (removed == udi) {
+                gone();
+            }
+        });
     bool accepted = false;
     if (action == Action::Eject) {
         auto *drive = qobject_cast<Vorlix::OpticalDrive *>(iface);
@@ -133,9 +149,15 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
     }
     // The simulated backend completes inside the call and sends no answer.
     if (!isSimulated(device)) {
-        if (!outcome.answered) {
+        if (!outcome.answered && !outcome.vanished) {
             QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
             loop.exec();
+        }
+        if (!outcome.answered && outcome.vanished) {
+            out() << verb << ' ' << name << ": false\n";
+            complain(QStringLiteral("%1 %2: the device went away before the backend answered")
+                         .arg(verb, udi));
+            return Refused;
         }
         if (!outcome.answered) {
             out() << verb << ' ' << name << ": false\n";
@@ -150,7 +172,7 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
             return Refused;
         }
         // Show the change of the mount table that follows the answer, when it comes soon.
-        if (action != Action::Eject && !outcome.changed) {
+        if (action != Action::Eject && !outcome.changed && !outcome.vanished) {
             QTimer::singleShot(settleTimeoutMs, &loop, &QEventLoop::quit);
             loop.exec();
         }

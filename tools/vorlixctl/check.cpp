@@ -43,17 +43,27 @@ struct DeviceEntry
 class Checker
 {
 public:
-    explicit Checker(const QString &name)
+    Checker(const QString &name, bool verbose)
         : m_name(name)
+        , m_verbose(verbose)
     {
     }
 
     void report(const Position &position, const QString &message)
     {
         m_reports.append({ position, message });
+        ++m_problems;
     }
 
-    qsizetype problems() const { return m_reports.size(); }
+    // Notes are printed with --verbose only and do not make the file fail.
+    void note(const Position &position, const QString &message)
+    {
+        if (m_verbose) {
+            m_reports.append({ position, QStringLiteral("note: ") + message });
+        }
+    }
+
+    qsizetype problems() const { return m_problems; }
 
     void print()
     {
@@ -74,6 +84,8 @@ private:
         QString message;
     };
     QString m_name;
+    bool m_verbose = false;
+    qsizetype m_problems = 0;
     QList<Report> m_reports;
 };
 
@@ -201,8 +213,13 @@ void checkDevices(const QList<DeviceEntry> &devices, Checker &checker)
         }
         const QList<KeyProblem> problems = keyProblems(offered, values);
         for (const KeyProblem &problem : problems) {
-            checker.report(problem.key.isEmpty() ? device.position : positions.value(problem.key),
-                problem.message);
+            const Position position
+                = problem.key.isEmpty() ? device.position : positions.value(problem.key);
+            if (problem.severity == KeyProblem::Note) {
+                checker.note(position, problem.message);
+            } else {
+                checker.report(position, problem.message);
+            }
         }
     }
 }
@@ -219,7 +236,7 @@ int runCheck(const Invocation &invocation)
         return NoBackend;
     }
     const QString name = fromStdin ? QStringLiteral("<stdin>") : path;
-    Checker checker(name);
+    Checker checker(name, invocation.parser.isSet(QStringLiteral("verbose")));
     QXmlStreamReader reader(&file);
     QList<DeviceEntry> devices;
     if (readDevices(reader, devices, checker)) {
@@ -245,9 +262,10 @@ QList<Command> checkCommands()
         QStringLiteral("Report every problem of a machine file (or - for standard input) as "
                        "FILE:LINE:COLUMN: message."),
         QStringLiteral("Problems: XML that is not well-formed, duplicate UDIs, parents that do "
-                       "not exist, unknown interfaces, keys that no interface of the device "
-                       "reads, values that do not convert, interfaces without the keys they "
-                       "need. Exit code 1 when there is one."),
+                       "not exist, unknown interfaces, misspelt keys, keys of an interface "
+                       "missing from the device's list, values that do not convert, interfaces "
+                       "without the keys they need. Other keys are generic properties, listed "
+                       "as notes with --verbose. Exit code 1 when there is a problem."),
         false, 1, 1, nullptr, runCheck, false } };
 }
 }

@@ -303,6 +303,29 @@ QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property)
     return plain.isNull() ? QJsonValue(value.toString()) : plain;
 }
 
+QString errorName(Vorlix::ErrorType error)
+{
+    switch (error) {
+    case Vorlix::NoError:
+        return QStringLiteral("NoError");
+    case Vorlix::NotAuthorized:
+        return QStringLiteral("NotAuthorized");
+    case Vorlix::DeviceBusy:
+        return QStringLiteral("DeviceBusy");
+    case Vorlix::OperationFailed:
+        return QStringLiteral("OperationFailed");
+    case Vorlix::UserCanceled:
+        return QStringLiteral("UserCanceled");
+    case Vorlix::NotSupported:
+        return QStringLiteral("NotSupported");
+    case Vorlix::DaemonUnavailable:
+        return QStringLiteral("DaemonUnavailable");
+    case Vorlix::TimedOut:
+        return QStringLiteral("TimedOut");
+    }
+    return QStringLiteral("unknown error");
+}
+
 QString formatArguments(const QMetaMethod &signal, void **arguments)
 {
     QStringList texts;
@@ -321,6 +344,15 @@ QString formatArguments(const QMetaMethod &signal, void **arguments)
             texts.append(QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}'));
         } else if (value.metaType().id() == QMetaType::QString) {
             texts.append(quoted(printable(value.toString())));
+        } else if (value.metaType() == QMetaType::fromType<Vorlix::ErrorType>()) {
+            texts.append(errorName(value.value<Vorlix::ErrorType>()));
+        } else if (value.metaType().id() == QMetaType::QVariant) {
+            // An action's error data: nothing on success, else the daemon's text.
+            const QVariant data = value.value<QVariant>();
+            texts.append(!data.isValid() ? QStringLiteral("(none)")
+                    : data.metaType().id() == QMetaType::QString
+                    ? quoted(printable(data.toString()))
+                    : formatValue(data));
         } else {
             texts.append(formatValue(value));
         }

@@ -4,6 +4,7 @@
 #include "cli.h"
 
 #include <Vorlix/Device>
+#include <Vorlix/vorlixglobal.h>
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -37,6 +38,8 @@ QString formatValue(const QVariant &value, const QMetaProperty &property = QMeta
 QString displayValue(Vorlix::DeviceInterface::Type type, const QString &name, const QVariant &value,
     const QMetaProperty &property, const Style &style, bool bothSizes = false);
 QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property = QMetaProperty());
+/// The library's name of an error code (NotAuthorized, ...), as docs/actions.md lists them.
+QString errorName(Vorlix::ErrorType error);
 /// Formats the arguments of a signal emission, given as the raw argument pointers.
 QString formatArguments(const QMetaMethod &signal, void **arguments);
 

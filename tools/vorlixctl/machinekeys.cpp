@@ -73,6 +73,53 @@ bool namesFallback(const FakeKey &key, DeviceInterface::Type type, const QString
     return false;
 }
 
+bool isStorage(DeviceInterface::Type type)
+{
+    switch (type) {
+    case DeviceInterface::Block:
+    case DeviceInterface::StorageAccess:
+    case DeviceInterface::StorageDrive:
+    case DeviceInterface::StorageVolume:
+    case DeviceInterface::OpticalDrive:
+    case DeviceInterface::OpticalDisc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The interface that @p key says is missing from @p offered: one that reads the key and
+// either belongs with what the device offers (the storage interfaces go together) or
+// reads another of the device's keys as well. One lone key of an unrelated interface is a
+// generic property: sysfs and udev use the same words (serial, type, size).
+DeviceInterface::Type missingInterface(const QString &key,
+    const QList<DeviceInterface::Type> &offered, const QMap<QString, QString> &values)
+{
+    const bool storage = std::any_of(offered.cbegin(), offered.cend(), isStorage);
+    const QList<DeviceInterface::Type> all = { DeviceInterface::Processor, DeviceInterface::Block,
+        DeviceInterface::StorageAccess, DeviceInterface::StorageDrive,
+        DeviceInterface::OpticalDrive, DeviceInterface::StorageVolume, DeviceInterface::OpticalDisc,
+        DeviceInterface::Camera, DeviceInterface::PortableMediaPlayer, DeviceInterface::Battery,
+        DeviceInterface::NetworkShare };
+    for (DeviceInterface::Type type : all) {
+        if (offered.contains(type)) {
+            continue;
+        }
+        const QList<FakeKey> keys = Vorlix::Backends::Fake::interfaceKeys(type);
+        const bool reads = std::any_of(
+            keys.cbegin(), keys.cend(), [&](const FakeKey &k) { return k.name == key; });
+        if (!reads) {
+            continue;
+        }
+        const qsizetype given = std::count_if(keys.cbegin(), keys.cend(),
+            [&](const FakeKey &k) { return values.contains(k.name.toString()); });
+        if (given >= 2 || (storage && isStorage(type))) {
+            return type;
+        }
+    }
+    return DeviceInterface::Unknown;
+}
+
 QString conversionProblem(const FakeKey &key, const QString &value)
 {
     const QString name = key.name.toString();
@@ -136,38 +183,28 @@ QList<KeyProblem> keyProblems(
             }
             continue;
         }
-        // A key no interface of the device reads: a typo, or a key of an interface the
-        // device does not offer.
-        QString owner;
-        const QList<DeviceInterface::Type> all
-            = { DeviceInterface::Processor, DeviceInterface::Block, DeviceInterface::StorageAccess,
-                  DeviceInterface::StorageDrive, DeviceInterface::OpticalDrive,
-                  DeviceInterface::StorageVolume, DeviceInterface::OpticalDisc,
-                  DeviceInterface::Camera, DeviceInterface::PortableMediaPlayer,
-                  DeviceInterface::Battery, DeviceInterface::NetworkShare };
-        for (DeviceInterface::Type type : all) {
-            const QList<FakeKey> keys = Vorlix::Backends::Fake::interfaceKeys(type);
-            for (const FakeKey &key : keys) {
-                if (owner.isEmpty() && key.name == it.key()) {
-                    owner = DeviceInterface::typeToString(type);
-                }
-            }
-        }
+        // A key no interface of the device reads. Records carry every udev property and
+        // sysfs attribute under its own name, so such a key is a generic property unless it
+        // looks like a slip: a near miss of a key the device should give but does not, or a
+        // key of an interface left out of the list.
         const QString close = closestName(it.key(), knownNames);
-        if (!owner.isEmpty()) {
-            problems.append({ it.key(),
-                QStringLiteral("key %1 is read by %2, which the device does not offer")
-                    .arg(it.key(), owner) });
-        } else if (!close.isEmpty()) {
+        if (!close.isEmpty() && !values.contains(close)) {
             problems.append({ it.key(),
                 QStringLiteral("no interface of the device reads key %1; did you mean %2?")
                     .arg(it.key(), close) });
-        } else {
-            problems.append({ it.key(),
-                QStringLiteral("no interface of the device reads key %1 (only the generic "
-                               "interface shows it)")
-                    .arg(it.key()) });
+            continue;
         }
+        const DeviceInterface::Type owner = missingInterface(it.key(), interfaces, values);
+        if (owner != DeviceInterface::Unknown) {
+            problems.append({ it.key(),
+                QStringLiteral("key %1 is read by %2, which the device does not offer")
+                    .arg(it.key(), DeviceInterface::typeToString(owner)) });
+            continue;
+        }
+        problems.append({ it.key(),
+            QStringLiteral("key %1 is a generic property: no interface of the device reads it")
+                .arg(it.key()),
+            KeyProblem::Note });
     }
     for (DeviceInterface::Type type : interfaces) {
         const QList<FakeKey> keys = Vorlix::Backends::Fake::interfaceKeys(type);

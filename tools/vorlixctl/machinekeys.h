@@ -13,12 +13,18 @@ namespace Vorlixctl
 {
 struct KeyProblem
 {
+    enum Severity {
+        Problem,
+        Note, ///< worth knowing, not wrong: shown with --verbose only
+    };
     QString key; ///< the key the problem is about; empty for the device as a whole
     QString message;
+    Severity severity = Problem;
 };
 
-/// Unknown keys, values that do not convert, and missing keys of a device that offers
-/// @p interfaces and has the properties @p values.
+/// Misspelt keys, keys of interfaces missing from the list, values that do not convert, and
+/// missing keys of a device that offers @p interfaces and has the properties @p values; the
+/// other keys no interface reads come as notes.
 QList<KeyProblem> keyProblems(
     const QList<Vorlix::DeviceInterface::Type> &interfaces, const QMap<QString, QString> &values);
 

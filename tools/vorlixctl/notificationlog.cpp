@@ -147,6 +147,12 @@ int NotificationLog::qt_metacall(QMetaObject::Call call, int id, void **argument
                     + QString::fromLatin1(subscription.signal.name()) + QLatin1Char('(')
                     + formatArguments(subscription.signal, arguments) + QLatin1Char(')'),
             object);
+        // A device may gain interfaces as it changes (a fresh file system gives a volume its
+        // storage access): follow the new ones from their first signal on.
+        if (subscription.interface == QLatin1String("GenericInterface")
+            && qstrcmp(subscription.signal.name(), "propertyChanged") == 0) {
+            follow(subscription.udi);
+        }
     }
     return -1;
 }

@@ -15,8 +15,9 @@ namespace Vorlixctl
 /**
  * Prints, as they happen, the notifications an application would receive: the notifier's
  * deviceAdded and deviceRemoved, and every signal of every interface of every device.
- * Interfaces of a device that comes back are followed again. Each text line is indented by
- * @p indent; in JSON mode each notification is one JSON object on a line of its own.
+ * Interfaces of a device that comes back, or that a device gains when its properties
+ * change, are followed too. Each text line is indented by @p indent; in JSON mode each
+ * notification is one JSON object on a line of its own.
  *
  * Signals are caught without knowing their classes: each one is connected to a slot index
  * of this object that qt_metacall maps back to the subscription. The indexes of interfaces

@@ -73,25 +73,64 @@ QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 }
 }
 
-FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &propertyMap)
-    : udi(udi)
-    , propertyMap(propertyMap)
-    , interfaceList(deriveInterfaceList(propertyMap))
+namespace
 {
+// What a device derives from its interface list, for one text of "interfaces".
+struct Offered
+{
+    QStringList interfaceList;
+    quint32 offeredTypes = 0;
+    QList<int> offeredOthers;
+    bool offersUnnamed = false;
+};
+
+Offered derive(const QMap<QString, QVariant> &properties)
+{
+    Offered offered;
+    offered.interfaceList = deriveInterfaceList(properties);
     const TypeTable &types = typeTable();
     for (qsizetype i = 0; i < types.values.size(); ++i) {
         const int type = types.values.at(i);
-        if (!interfaceList.contains(types.names.at(i))) {
+        if (!offered.interfaceList.contains(types.names.at(i))) {
             continue;
         }
         if (type >= 0 && type < 32) {
-            offeredTypes |= 1u << type;
+            offered.offeredTypes |= 1u << type;
         } else {
-            offeredOthers.append(type);
+            offered.offeredOthers.append(type);
         }
     }
     // typeToString gives the empty text for a number that is no enumerator.
-    offersUnnamed = interfaceList.contains(QString());
+    offered.offersUnnamed = offered.interfaceList.contains(QString());
+    return offered;
+}
+
+// A machine has a handful of distinct interface lists over thousands of devices: each is
+// derived once per thread and its list shared. Kept small, whatever the input.
+const Offered &offeredFor(const QMap<QString, QVariant> &properties)
+{
+    thread_local QHash<QString, Offered> derived;
+    const QString text = properties.value(Convert::keyName(interfacesKey)).toString();
+    auto it = derived.find(text);
+    if (it == derived.end()) {
+        if (derived.size() >= 64) {
+            derived.clear();
+        }
+        it = derived.insert(text, derive(properties));
+    }
+    return *it;
+}
+}
+
+FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &propertyMap)
+    : udi(udi)
+    , propertyMap(propertyMap)
+{
+    const Offered &offered = offeredFor(propertyMap);
+    interfaceList = offered.interfaceList;
+    offeredTypes = offered.offeredTypes;
+    offeredOthers = offered.offeredOthers;
+    offersUnnamed = offered.offersUnnamed;
 }
 
 bool FakeDevice::Private::offers(int type) const
@@ -110,22 +149,22 @@ QList<FakeKey> deviceKeys()
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
     : d(new Private(udi, propertyMap))
 {
-    relaySignals();
 }
 
 FakeDevice::FakeDevice(const FakeDevice &other)
     : Vorlix::Ifaces::Device(nullptr)
     , d(other.d)
 {
-    relaySignals();
 }
 
 FakeDevice::~FakeDevice() = default;
 
-void FakeDevice::relaySignals()
+void FakeDevice::connectNotify(const QMetaMethod &signal)
 {
-    // The same signal-to-signal connections as by signature text, with the signatures
-    // looked up once instead of parsed and checked for every device and every copy.
+    // Most copies (a registry's record, the manager's own) are never listened to: a relay
+    // made for each would cost every device two connections per copy. A copy relays a
+    // signal of the shared state from the first connection to it on; a change announced
+    // before has nobody to reach through this copy.
     struct Relay
     {
         QMetaMethod changedIn, changedOut, raisedIn, raisedOut;
@@ -139,8 +178,12 @@ void FakeDevice::relaySignals()
         return Relay { in.method(in.indexOfSignal(changed)), out.method(out.indexOfSignal(changed)),
             in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised)) };
     }();
-    connect(d.data(), relay.changedIn, this, relay.changedOut);
-    connect(d.data(), relay.raisedIn, this, relay.raisedOut);
+    if (signal == relay.changedOut) {
+        connect(d.data(), relay.changedIn, this, relay.changedOut, Qt::UniqueConnection);
+    } else if (signal == relay.raisedOut) {
+        connect(d.data(), relay.raisedIn, this, relay.raisedOut, Qt::UniqueConnection);
+    }
+    Vorlix::Ifaces::Device::connectNotify(signal);
 }
 
 QString FakeDevice::udi() const

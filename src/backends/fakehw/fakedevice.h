@@ -68,9 +68,11 @@ Q_SIGNALS:
 public:
     class Private;
 
-private:
-    void relaySignals();
+protected:
+    /// Relays the shared state's signal only once something connects to this copy's.
+    void connectNotify(const QMetaMethod &signal) override;
 
+private:
     QSharedPointer<Private> d;
 };
 }

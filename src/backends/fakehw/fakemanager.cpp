@@ -1,9 +1,8 @@
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/private/fakehw/machinefile_p.h>
 
 #include <QDebug>
-#include <QDomDocument>
-#include <QFile>
 
 namespace Vorlix::Backends::Fake
 {
@@ -19,6 +18,9 @@ public:
     // interfaces never change, so they hold until a device is loaded or removed.
     QHash<int, QStringList> devicesOfType;
     LoadStatus status;
+    // The file as read, shared with the managers of other threads that read it unchanged;
+    // the devices' property maps share its texts.
+    QSharedPointer<const Machine> machine;
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -131,166 +133,42 @@ void FakeManager::unplug(const QString &udi)
     delete device;
 }
 
-namespace
-{
-// The texts of the device entries of a document, copied into one buffer while the document
-// is alive. Strings handed out by the document would each keep a page of its (many times
-// larger) memory resident after it is gone; one buffer is released whole.
-class MachineEntries
-{
-public:
-    struct Entry
-    {
-        qsizetype udi; // index of the UDI text
-        qsizetype properties; // index of the first key; key and value texts alternate
-        qsizetype count; // number of properties
-    };
-
-    void read(const QDomElement &device)
-    {
-        Entry entry { m_spans.size(), m_spans.size() + 1, 0 };
-        add(device.attribute(QStringLiteral("udi")));
-        for (QDomNode node = device.firstChild(); !node.isNull(); node = node.nextSibling()) {
-            const QDomElement property = node.toElement();
-            if (property.isNull() || property.tagName() != QLatin1String("property")) {
-                continue;
-            }
-            add(property.attribute(QStringLiteral("key")));
-            add(property.text());
-            ++entry.count;
-        }
-        m_entries.append(entry);
-    }
-
-    const QList<Entry> &entries() const { return m_entries; }
-
-    /// Text @p index as the document gave it, a null string included.
-    QStringView text(qsizetype index) const
-    {
-        const Span &span = m_spans.at(index);
-        if (span.size <= 0) {
-            return span.size < 0 ? QStringView() : QStringView(u"");
-        }
-        return QStringView(m_text).mid(span.begin, span.size);
-    }
-
-private:
-    struct Span
-    {
-        qsizetype begin;
-        qsizetype size; // -1 for a null string
-    };
-
-    void add(const QString &text)
-    {
-        m_spans.append({ m_text.size(), text.isNull() ? -1 : text.size() });
-        m_text.append(text);
-    }
-
-    QString m_text;
-    QList<Span> m_spans;
-    QList<Entry> m_entries;
-};
-
-// Machine files repeat their texts a lot (every key, "true", the parents' UDIs): each
-// distinct text becomes one shared string.
-class StringPool
-{
-public:
-    QString take(QStringView text)
-    {
-        if (text.isNull()) {
-            return QString();
-        }
-        const auto it = m_strings.constFind(text);
-        if (it != m_strings.constEnd()) {
-            return it.value();
-        }
-        const QString copy = text.toString();
-        m_strings.insert(copy, copy); // the key views the value's characters
-        return copy;
-    }
-
-private:
-    QHash<QStringView, QString> m_strings;
-};
-
-FakeDevice *deviceFromEntry(
-    const MachineEntries &machine, const MachineEntries::Entry &entry, StringPool &pool)
-{
-    if (entry.count == 0) {
-        return nullptr;
-    }
-    QMap<QString, QVariant> properties;
-    for (qsizetype i = 0; i < entry.count; ++i) {
-        const qsizetype key = entry.properties + 2 * i;
-        properties.insert(pool.take(machine.text(key)), pool.take(machine.text(key + 1)));
-    }
-    return new FakeDevice(pool.take(machine.text(entry.udi)), properties);
-}
-}
-
 void FakeManager::parseMachineFile()
 {
     // A literal rather than Q_FUNC_INFO, so the messages read the same from every compiler.
     static const char where[] = "void Vorlix::Backends::Fake::FakeManager::parseMachineFile()";
 
-    // The document takes some fifty times the size of the file. It is released before the
-    // devices are made, so that they are not scattered through its memory.
-    MachineEntries machine;
-    d->status = LoadStatus();
-    d->status.path = d->xmlFile;
-    {
-        QFile file(d->xmlFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            d->status.ok = false;
-            d->status.message = file.errorString();
-            qWarning() << where << "Error while opening " << d->xmlFile;
-            return;
-        }
-        QDomDocument document;
-        int line = 0;
-        int column = 0;
-        if (!document.setContent(&file, false, &d->status.message, &line, &column)) {
-            d->status.ok = false;
-            d->status.line = line;
-            d->status.column = column;
-            qWarning() << where << "Error while creating the QDomDocument.";
-            file.close();
-            return;
-        }
-        file.close();
-        qDebug() << where << "Parsing fake computer XML: " << d->xmlFile;
-
-        for (QDomNode node = document.documentElement().firstChild(); !node.isNull();
-             node = node.nextSibling()) {
-            const QDomElement element = node.toElement();
-            if (!element.isNull() && element.tagName() == QLatin1String("device")) {
-                machine.read(element);
-            }
-        }
+    QString openError;
+    d->machine = MachineFile::load(d->xmlFile, &openError);
+    if (!d->machine) {
+        d->status = { false, d->xmlFile, openError, 0, 0 };
+        qWarning() << where << "Error while opening " << d->xmlFile;
+        return;
     }
+    d->status = d->machine->status;
+    d->status.path = d->xmlFile;
+    if (!d->status.ok) {
+        // Word for word the message of the days this was read into a DOM document.
+        qWarning() << where << "Error while creating the QDomDocument.";
+        return;
+    }
+    qDebug() << where << "Parsing fake computer XML: " << d->xmlFile;
 
-    StringPool pool;
-    for (const MachineEntries::Entry &entry : machine.entries()) {
-        FakeDevice *device = deviceFromEntry(machine, entry, pool);
-        if (!device) {
+    for (const MachineEntry &entry : d->machine->entries) {
+        if (entry.properties.isEmpty()) {
             continue;
         }
-        const QString udi = device->udi();
-        delete d->loadedDevices.value(udi); // a later entry replaces an earlier one
-        d->loadedDevices.insert(udi, device);
+        delete d->loadedDevices.value(entry.udi); // a later entry replaces an earlier one
+        d->loadedDevices.insert(entry.udi, new FakeDevice(entry.udi, entry.properties));
         d->devicesOfType.clear();
-        Q_EMIT deviceAdded(udi);
+        Q_EMIT deviceAdded(entry.udi);
     }
 }
 
 FakeDevice *FakeManager::parseDeviceElement(const QDomElement &element)
 {
-    MachineEntries machine;
-    machine.read(element);
-    StringPool pool;
-    return deviceFromEntry(machine, machine.entries().constFirst(), pool);
+    const MachineEntry entry = MachineFile::fromElement(element);
+    return entry.properties.isEmpty() ? nullptr : new FakeDevice(entry.udi, entry.properties);
 }
 }
 

@@ -257,6 +257,7 @@ bool BlockReader::readDrive(const Kernel &k, DeviceData &device) const
     drive.bus = busOf(k, &drive.hotpluggable);
     drive.removable = m_sysfs.readNumber(k.sysPath + QLatin1String("/removable")) == 1;
     drive.size = k.size;
+    drive.hasMedium = k.size > 0;
 
     static const QRegularExpression floppyRe(QStringLiteral("^fd\\d+$"));
     const bool mmc = k.name.startsWith(QLatin1String("mmcblk"));
@@ -374,6 +375,7 @@ void BlockReader::readOptical(const Kernel &k, DeviceData &drive, QList<DeviceDa
         const qulonglong sectors = k.size / 512;
         hasMedium = sectors > 0 && sectors != 0x1fffff && sectors != 0x1fffffULL * 4;
     }
+    drive.drive.hasMedium = hasMedium;
     if (!hasMedium) {
         return;
     }

@@ -7,24 +7,15 @@ namespace Vorlix::Backends::UDev
 using Type = Vorlix::DeviceInterface::Type;
 
 BlockSource::BlockSource(DeviceStore *store)
-    : DeviceSource(store)
+    : DeviceSource(store, { QStringLiteral("block") },
+        { Type::GenericInterface, Type::Block, Type::StorageAccess, Type::StorageDrive,
+            Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc })
     , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
 {
     m_reader.setAllDevices(store->options().allBlockDevices);
 }
 
 BlockSource::~BlockSource() = default;
-
-QStringList BlockSource::subsystems() const
-{
-    return { QStringLiteral("block") };
-}
-
-QSet<Vorlix::DeviceInterface::Type> BlockSource::interfaces() const
-{
-    return { Type::GenericInterface, Type::Block, Type::StorageAccess, Type::StorageDrive,
-        Type::OpticalDrive, Type::StorageVolume, Type::OpticalDisc };
-}
 
 void BlockSource::enumerate()
 {

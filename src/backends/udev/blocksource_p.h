@@ -26,8 +26,6 @@ public:
     explicit BlockSource(DeviceStore *store);
     ~BlockSource() override;
 
-    QStringList subsystems() const override;
-    QSet<Vorlix::DeviceInterface::Type> interfaces() const override;
     void enumerate() override;
     void handleEvent(const UEvent &event) override;
 

@@ -18,6 +18,7 @@
 #include <Vorlix/storagevolume.h>
 #include <Vorlix/vorlixglobal.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -47,6 +48,12 @@ struct DriveData
     bool removable = false;
     bool hotpluggable = false;
     qulonglong size = 0;
+    /// A disk of some size, a disc in an optical drive.
+    bool hasMedium = false;
+    /// When the backend first saw the drive, and the medium in it (invalid for none, and
+    /// for the drives of a tree below another root); the manager keeps them across readings.
+    QDateTime detected;
+    QDateTime mediaDetected;
 };
 
 struct VolumeData

@@ -7,8 +7,11 @@ namespace Vorlix::Backends::UDev
 {
 DeviceStore::~DeviceStore() = default;
 
-DeviceSource::DeviceSource(DeviceStore *store)
+DeviceSource::DeviceSource(DeviceStore *store, const QStringList &subsystems,
+    const QSet<Vorlix::DeviceInterface::Type> &interfaces)
     : m_store(store)
+    , m_subsystems(subsystems)
+    , m_interfaces(interfaces)
 {
 }
 
@@ -20,8 +23,9 @@ std::vector<std::unique_ptr<DeviceSource>> createDeviceSources(DeviceStore *stor
     std::vector<std::unique_ptr<DeviceSource>> sources;
     sources.push_back(std::make_unique<BlockSource>(store));
     sources.push_back(std::make_unique<ProcessorSource>(store));
-    sources.push_back(std::make_unique<PowerSupplySource>(store));
+    // USB devices before power supplies: a peripheral's battery is its child.
     sources.push_back(std::make_unique<UsbMediaSource>(store));
+    sources.push_back(std::make_unique<PowerSupplySource>(store));
     return sources;
 }
 }

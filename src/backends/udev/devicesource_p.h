@@ -48,6 +48,9 @@ public:
     virtual QString udiPrefix() const = 0;
     /// The root device, the parent of every device without a better one.
     virtual QString computerUdi() const = 0;
+    /// The nearest device above the kernel device @p sysPath that is listed, else the
+    /// computer.
+    virtual QString nearestDevice(const QString &sysPath) const = 0;
 };
 
 /**
@@ -58,13 +61,14 @@ class VORLIX_EXPORT DeviceSource : public QObject
 {
     Q_OBJECT
 public:
-    explicit DeviceSource(DeviceStore *store);
+    /// @p subsystems: those whose events it handles (the monitor's filter); @p interfaces:
+    /// the types its devices can offer.
+    DeviceSource(DeviceStore *store, const QStringList &subsystems,
+        const QSet<Vorlix::DeviceInterface::Type> &interfaces);
     ~DeviceSource() override;
 
-    /// The subsystems whose events it handles (the monitor's filter).
-    virtual QStringList subsystems() const = 0;
-    /// The interface types its devices can offer.
-    virtual QSet<Vorlix::DeviceInterface::Type> interfaces() const = 0;
+    const QStringList &subsystems() const { return m_subsystems; }
+    const QSet<Vorlix::DeviceInterface::Type> &interfaces() const { return m_interfaces; }
     /// Stores every device there is now.
     virtual void enumerate() = 0;
     /// An event of one of its subsystems.
@@ -75,6 +79,8 @@ protected:
 
 private:
     DeviceStore *m_store;
+    QStringList m_subsystems;
+    QSet<Vorlix::DeviceInterface::Type> m_interfaces;
 };
 
 /// Every source of the backend, in the order they enumerate.

@@ -19,6 +19,16 @@ bool isMtp(const Properties &p)
 }
 }
 
+Properties fromMap(const QMap<QString, QVariant> &map)
+{
+    Properties p;
+    p.reserve(map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        p.insert(it.key().toUtf8(), it.value().toString().toUtf8());
+    }
+    return p;
+}
+
 bool isCamera(const Properties &p)
 {
     return flag(p, "ID_GPHOTO2") && !isMtp(p);

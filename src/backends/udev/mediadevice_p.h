@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 
@@ -32,6 +33,9 @@ namespace MediaDevice
 {
 /// A USB device's udev properties, name to value.
 using Properties = QHash<QByteArray, QByteArray>;
+
+/// A device's generic property map as the functions below read it.
+VORLIX_EXPORT Properties fromMap(const QMap<QString, QVariant> &map);
 
 /// A camera: reached through gphoto and not an MTP player (a phone offering MTP is a player;
 /// in PTP mode it is a camera).

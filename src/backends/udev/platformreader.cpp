@@ -26,6 +26,37 @@ QMap<QString, QVariant> toVariants(const QMap<QString, QString> &map)
     }
     return result;
 }
+
+// The kernel devices that the @p wanted entries of a class or bus directory link to.
+template<typename Wanted>
+QStringList linkedDevices(const Sysfs &sysfs, const QString &dir, Wanted wanted)
+{
+    QStringList paths;
+    const QStringList names = sysfs.entries(dir);
+    for (const QString &name : names) {
+        if (!wanted(name)) {
+            continue;
+        }
+        const QString path = sysfs.resolve(dir + name);
+        if (!path.isEmpty() && sysfs.isDirectory(path)) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+// A kernel device offering its properties; the reader adds the rest.
+DeviceData kernelDevice(
+    const QString &udi, const QString &parentUdi, const QString &sysPath, const char *subsystem)
+{
+    DeviceData data;
+    data.udi = udi;
+    data.parentUdi = parentUdi;
+    data.sysPath = sysPath;
+    data.subsystem = QLatin1String(subsystem);
+    data.interfaces << Type::GenericInterface;
+    return data;
+}
 }
 
 PlatformReader::PlatformReader(
@@ -41,13 +72,16 @@ QMap<QString, QString> PlatformReader::properties(
     const QString &sysPath, const QString &databaseId) const
 {
     QMap<QString, QString> props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
-    if (!databaseId.isEmpty()) {
-        const QMap<QString, QString> database = m_sysfs.udevDatabase(databaseId);
-        for (auto it = database.cbegin(); it != database.cend(); ++it) {
-            props.insert(it.key(), it.value());
-        }
-    }
+    addDatabase(props, databaseId);
     return props;
+}
+
+void PlatformReader::addDatabase(QMap<QString, QString> &props, const QString &databaseId) const
+{
+    const QMap<QString, QString> database = m_sysfs.udevDatabase(databaseId);
+    for (auto it = database.cbegin(); it != database.cend(); ++it) {
+        props.insert(it.key(), it.value());
+    }
 }
 
 // --- Processors ---------------------------------------------------------------------------
@@ -55,7 +89,7 @@ QMap<QString, QString> PlatformReader::properties(
 QString PlatformReader::processorUdi(const QString &sysPath) const
 {
     const int n = ProcessorTable::numberOf(lastPart(sysPath));
-    return n < 0 ? QString() : m_prefix + QLatin1String("/cpu/") + QString::number(n);
+    return n < 0 ? QString() : m_prefix + QLatin1String("/cpu") + QString::number(n);
 }
 
 QList<DeviceData> PlatformReader::readProcessors() const
@@ -64,9 +98,10 @@ QList<DeviceData> PlatformReader::readProcessors() const
     const QList<int> online = m_processors.onlineProcessors();
     result.reserve(online.size());
     for (int n : online) {
-        DeviceData data = readProcessor(cpuDir + QLatin1String("/cpu") + QString::number(n));
-        if (!data.udi.isEmpty()) {
-            result.append(data);
+        // The list says it is online: asking again per CPU would read the list N times.
+        const QString sysPath = cpuDir + QLatin1String("/cpu") + QString::number(n);
+        if (m_sysfs.isDirectory(sysPath)) {
+            result.append(describeProcessor(n, sysPath));
         }
     }
     return result;
@@ -81,16 +116,18 @@ DeviceData PlatformReader::readProcessor(const QString &sysPath) const
         || !m_processors.isOnline(n)) {
         return data;
     }
+    return describeProcessor(n, sysPath);
+}
+
+DeviceData PlatformReader::describeProcessor(int n, const QString &sysPath) const
+{
     const CpuInfo::Description description = m_processors.describe(n);
-    data.udi = processorUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("cpu");
+    DeviceData data = kernelDevice(processorUdi(sysPath), m_computerUdi, sysPath, "cpu");
     data.vendor = description.vendor;
     data.product
         = description.product.isEmpty() ? QStringLiteral("Processor") : description.product;
     data.description = data.product;
-    data.interfaces << Type::GenericInterface << Type::Processor;
+    data.interfaces << Type::Processor;
     data.processor.number = n;
     data.processor.maxSpeed = m_processors.maxSpeed(n);
     data.processor.canChangeFrequency = m_processors.canChangeFrequency(n);
@@ -109,16 +146,8 @@ QString PlatformReader::powerSupplyUdi(const QString &sysPath) const
 
 QStringList PlatformReader::powerSupplyPaths() const
 {
-    QStringList paths;
-    const QString classDir = QStringLiteral("/sys/class/power_supply/");
-    const QStringList names = m_sysfs.entries(classDir);
-    for (const QString &name : names) {
-        const QString path = m_sysfs.resolve(classDir + name);
-        if (!path.isEmpty() && m_sysfs.isDirectory(path)) {
-            paths.append(path);
-        }
-    }
-    return paths;
+    return linkedDevices(
+        m_sysfs, QStringLiteral("/sys/class/power_supply/"), [](const QString &) { return true; });
 }
 
 DeviceData PlatformReader::readPowerSupply(
@@ -129,11 +158,7 @@ DeviceData PlatformReader::readPowerSupply(
         return data;
     }
     const QString name = lastPart(sysPath);
-    data.udi = powerSupplyUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("power_supply");
-    data.interfaces << Type::GenericInterface;
+    data = kernelDevice(powerSupplyUdi(sysPath), m_computerUdi, sysPath, "power_supply");
     data.properties = toVariants(properties(sysPath, QLatin1String("+power_supply:") + name));
     if (monitor.isBattery(sysPath)) {
         data.interfaces << Type::Battery;
@@ -160,20 +185,9 @@ QString PlatformReader::usbUdi(const QString &sysPath) const
 
 QStringList PlatformReader::usbDevicePaths() const
 {
-    QStringList paths;
-    const QString busDir = QStringLiteral("/sys/bus/usb/devices/");
-    const QStringList names = m_sysfs.entries(busDir);
-    for (const QString &name : names) {
-        // Interfaces are named "1-2:1.0"; devices have no colon.
-        if (name.contains(QLatin1Char(':'))) {
-            continue;
-        }
-        const QString path = m_sysfs.resolve(busDir + name);
-        if (!path.isEmpty()) {
-            paths.append(path);
-        }
-    }
-    return paths;
+    // Interfaces are named "1-2:1.0"; devices have no colon.
+    return linkedDevices(m_sysfs, QStringLiteral("/sys/bus/usb/devices/"),
+        [](const QString &name) { return !name.contains(QLatin1Char(':')); });
 }
 
 DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
@@ -183,33 +197,21 @@ DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
     if (props.value(QStringLiteral("DEVTYPE")) != QLatin1String("usb_device")) {
         return data;
     }
-    int major = 0;
-    int minor = 0;
     bool okMajor = false;
     bool okMinor = false;
-    major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
-    minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
+    const int major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
+    const int minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
     if (okMajor && okMinor) {
-        const QMap<QString, QString> database
-            = m_sysfs.udevDatabase(QStringLiteral("c%1:%2").arg(major).arg(minor));
-        for (auto it = database.cbegin(); it != database.cend(); ++it) {
-            props.insert(it.key(), it.value());
-        }
+        addDatabase(props, QStringLiteral("c%1:%2").arg(major).arg(minor));
     }
-    MediaDevice::Properties raw;
-    for (auto it = props.cbegin(); it != props.cend(); ++it) {
-        raw.insert(it.key().toUtf8(), it.value().toUtf8());
-    }
+    const QMap<QString, QVariant> properties = toVariants(props);
+    const MediaDevice::Properties raw = MediaDevice::fromMap(properties);
     const bool camera = MediaDevice::isCamera(raw);
     const bool player = MediaDevice::isMediaPlayer(raw);
     if (!camera && !player) {
         return data;
     }
-    data.udi = usbUdi(sysPath);
-    data.parentUdi = m_computerUdi;
-    data.sysPath = sysPath;
-    data.subsystem = QStringLiteral("usb");
-    data.interfaces << Type::GenericInterface;
+    data = kernelDevice(usbUdi(sysPath), m_computerUdi, sysPath, "usb");
     if (camera) {
         data.interfaces << Type::Camera;
     }
@@ -240,7 +242,7 @@ DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
     data.vendor = data.vendor.simplified();
     data.product = data.product.simplified();
     data.description = data.product;
-    data.properties = toVariants(props);
+    data.properties = properties;
     return data;
 }
 }

@@ -52,8 +52,11 @@ public:
     QString usbUdi(const QString &sysPath) const;
 
 private:
+    DeviceData describeProcessor(int number, const QString &sysPath) const;
     /// The uevent keys and, where udev has them, its database's for the device.
     QMap<QString, QString> properties(const QString &sysPath, const QString &databaseId) const;
+    /// Adds the udev database's entry @p databaseId, where udev has one, to @p props.
+    void addDatabase(QMap<QString, QString> &props, const QString &databaseId) const;
 
     Sysfs m_sysfs;
     QString m_prefix;

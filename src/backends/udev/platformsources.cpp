@@ -6,64 +6,53 @@ namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
 
-namespace
+PlatformSource::PlatformSource(
+    DeviceStore *store, const QString &subsystem, const QSet<Type> &interfaces)
+    : DeviceSource(store, { subsystem }, interfaces)
+    , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
 {
-QString groupOf(const char *kind, const QString &sysPath)
-{
-    return QLatin1String(kind) + QLatin1Char('/')
-        + sysPath.mid(sysPath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void storeOne(DeviceStore *store, const QString &group, const DeviceData &data)
+PlatformSource::~PlatformSource() = default;
+
+void PlatformSource::storeOne(const QString &sysPath, const DeviceData &data)
 {
+    const QString group = subsystems().constFirst() + QLatin1Char('/')
+        + sysPath.mid(sysPath.lastIndexOf(QLatin1Char('/')) + 1);
     if (data.udi.isEmpty()) {
-        store->removeGroup(group);
+        store()->removeGroup(group);
     } else {
-        store->replaceGroup(group, { data });
+        store()->replaceGroup(group, { data });
     }
-}
 }
 
 // --- Processors ---------------------------------------------------------------------------
 
 ProcessorSource::ProcessorSource(DeviceStore *store)
-    : DeviceSource(store)
-    , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
+    : PlatformSource(store, QStringLiteral("cpu"), { Type::Processor })
 {
 }
 
 ProcessorSource::~ProcessorSource() = default;
 
-QStringList ProcessorSource::subsystems() const
-{
-    return { QStringLiteral("cpu") };
-}
-
-QSet<Type> ProcessorSource::interfaces() const
-{
-    return { Type::Processor };
-}
-
 void ProcessorSource::enumerate()
 {
     const QList<DeviceData> processors = m_reader.readProcessors();
     for (const DeviceData &processor : processors) {
-        store()->replaceGroup(groupOf("cpu", processor.sysPath), { processor });
+        storeOne(processor.sysPath, processor);
     }
 }
 
 void ProcessorSource::handleEvent(const UEvent &event)
 {
     const bool removed = event.action == QLatin1String("remove");
-    storeOne(store(), groupOf("cpu", event.sysPath),
-        removed ? DeviceData() : m_reader.readProcessor(event.sysPath));
+    storeOne(event.sysPath, removed ? DeviceData() : m_reader.readProcessor(event.sysPath));
 }
 
 // --- Power supplies -----------------------------------------------------------------------
 
 PowerSupplySource::PowerSupplySource(DeviceStore *store)
-    : DeviceSource(store)
-    , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
+    : PlatformSource(store, QStringLiteral("power_supply"), { Type::Battery })
     , m_monitor(store->sysfs())
 {
     connect(&m_monitor, &PowerSupplyMonitor::batteryChanged, this,
@@ -71,16 +60,6 @@ PowerSupplySource::PowerSupplySource(DeviceStore *store)
 }
 
 PowerSupplySource::~PowerSupplySource() = default;
-
-QStringList PowerSupplySource::subsystems() const
-{
-    return { QStringLiteral("power_supply") };
-}
-
-QSet<Type> PowerSupplySource::interfaces() const
-{
-    return { Type::Battery };
-}
 
 void PowerSupplySource::enumerate()
 {
@@ -98,7 +77,7 @@ void PowerSupplySource::handleEvent(const UEvent &event)
 {
     if (event.action == QLatin1String("remove")) {
         m_monitor.removeSupply(event.sysPath);
-        store()->removeGroup(groupOf("power_supply", event.sysPath));
+        storeOne(event.sysPath, DeviceData());
         return;
     }
     m_monitor.supplyChanged(event.sysPath);
@@ -107,29 +86,22 @@ void PowerSupplySource::handleEvent(const UEvent &event)
 
 void PowerSupplySource::storeSupply(const QString &sysPath)
 {
-    storeOne(
-        store(), groupOf("power_supply", sysPath), m_reader.readPowerSupply(sysPath, m_monitor));
+    DeviceData data = m_reader.readPowerSupply(sysPath, m_monitor);
+    // A peripheral's battery belongs to the peripheral, where the backend lists it.
+    if (!data.udi.isEmpty()) {
+        data.parentUdi = store()->nearestDevice(sysPath);
+    }
+    storeOne(sysPath, data);
 }
 
 // --- Cameras and media players ------------------------------------------------------------
 
 UsbMediaSource::UsbMediaSource(DeviceStore *store)
-    : DeviceSource(store)
-    , m_reader(store->sysfs(), store->udiPrefix(), store->computerUdi())
+    : PlatformSource(store, QStringLiteral("usb"), { Type::Camera, Type::PortableMediaPlayer })
 {
 }
 
 UsbMediaSource::~UsbMediaSource() = default;
-
-QStringList UsbMediaSource::subsystems() const
-{
-    return { QStringLiteral("usb") };
-}
-
-QSet<Type> UsbMediaSource::interfaces() const
-{
-    return { Type::Camera, Type::PortableMediaPlayer };
-}
 
 void UsbMediaSource::enumerate()
 {
@@ -137,7 +109,7 @@ void UsbMediaSource::enumerate()
     for (const QString &path : devices) {
         const DeviceData data = m_reader.readUsbDevice(path);
         if (!data.udi.isEmpty()) {
-            store()->replaceGroup(groupOf("usb", path), { data });
+            storeOne(path, data);
         }
     }
 }
@@ -152,7 +124,6 @@ void UsbMediaSource::handleEvent(const UEvent &event)
         return;
     }
     const bool removed = event.action == QLatin1String("remove");
-    storeOne(store(), groupOf("usb", event.sysPath),
-        removed ? DeviceData() : m_reader.readUsbDevice(event.sysPath));
+    storeOne(event.sysPath, removed ? DeviceData() : m_reader.readUsbDevice(event.sysPath));
 }
 }

@@ -19,21 +19,33 @@ namespace Backends
 {
 namespace UDev
 {
+/// A source of devices that are not storage, read by a PlatformReader.
+class PlatformSource : public DeviceSource
+{
+    Q_OBJECT
+public:
+    PlatformSource(DeviceStore *store, const QString &subsystem,
+        const QSet<Vorlix::DeviceInterface::Type> &interfaces);
+    ~PlatformSource() override;
+
+protected:
+    /// Stores @p data as the one device of the kernel device at @p sysPath, or takes that
+    /// device away when @p data has no UDI.
+    void storeOne(const QString &sysPath, const DeviceData &data);
+
+    PlatformReader m_reader;
+};
+
 /// One device per online logical CPU; "offline" and "online" events take it away and back.
-class ProcessorSource : public DeviceSource
+class ProcessorSource : public PlatformSource
 {
     Q_OBJECT
 public:
     explicit ProcessorSource(DeviceStore *store);
     ~ProcessorSource() override;
 
-    QStringList subsystems() const override;
-    QSet<Vorlix::DeviceInterface::Type> interfaces() const override;
     void enumerate() override;
     void handleEvent(const UEvent &event) override;
-
-private:
-    PlatformReader m_reader;
 };
 
 /**
@@ -41,15 +53,13 @@ private:
  * which also re-reads them when they change without an event; every change of a reading
  * stores the supply again, so its properties follow as well.
  */
-class PowerSupplySource : public DeviceSource
+class PowerSupplySource : public PlatformSource
 {
     Q_OBJECT
 public:
     explicit PowerSupplySource(DeviceStore *store);
     ~PowerSupplySource() override;
 
-    QStringList subsystems() const override;
-    QSet<Vorlix::DeviceInterface::Type> interfaces() const override;
     void enumerate() override;
     void handleEvent(const UEvent &event) override;
 
@@ -58,25 +68,19 @@ public:
 private:
     void storeSupply(const QString &sysPath);
 
-    PlatformReader m_reader;
     PowerSupplyMonitor m_monitor;
 };
 
 /// USB cameras and media players, as udev's rules mark them.
-class UsbMediaSource : public DeviceSource
+class UsbMediaSource : public PlatformSource
 {
     Q_OBJECT
 public:
     explicit UsbMediaSource(DeviceStore *store);
     ~UsbMediaSource() override;
 
-    QStringList subsystems() const override;
-    QSet<Vorlix::DeviceInterface::Type> interfaces() const override;
     void enumerate() override;
     void handleEvent(const UEvent &event) override;
-
-private:
-    PlatformReader m_reader;
 };
 }
 }

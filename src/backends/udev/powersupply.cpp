@@ -149,8 +149,8 @@ Attributes readAttributes(const Sysfs &sysfs, const QString &syspath)
     const QString dir = syspath + QLatin1Char('/');
     for (const char *name : attributeNames) {
         // The kernel hands out one page at most: anything longer is no attribute of its.
-        const QByteArray value = sysfs.readFile(dir + QLatin1String(name), pageSize + 1);
-        if (!value.isNull() && value.size() <= pageSize) {
+        const QByteArray value = sysfs.readFile(dir + QLatin1String(name), pageSize);
+        if (!value.isNull()) {
             attributes.insert(QByteArray(name), value.trimmed());
         }
     }

@@ -38,6 +38,9 @@ public:
     virtual bool setup(DeviceRecord *record) = 0;
     virtual bool teardown(DeviceRecord *record) = 0;
     virtual bool eject(DeviceRecord *record) = 0;
+    /// Ends what runs for a device that goes away, with OperationFailed completions, so
+    /// that no request is left without an answer once the device's objects are gone.
+    virtual void abandon(DeviceRecord *record) = 0;
 };
 
 /// The actions for one manager (in its thread), or null where none can be taken; then

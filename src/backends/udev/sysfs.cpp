@@ -45,11 +45,12 @@ QByteArray Sysfs::readFile(const QString &absolute, qsizetype cap) const
         ::close(fd);
         return QByteArray();
     }
-    // sysfs reports a size that is not the length of an attribute: read up to the cap.
+    // sysfs reports a size that is not the length of an attribute: read until the end, or
+    // one byte past the cap to know the file is longer.
     char buffer[4096];
-    while (content.size() < cap) {
+    while (content.size() <= cap) {
         const ssize_t n
-            = ::read(fd, buffer, size_t(qMin<qsizetype>(sizeof buffer, cap - content.size())));
+            = ::read(fd, buffer, size_t(qMin<qsizetype>(sizeof buffer, cap + 1 - content.size())));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -64,7 +65,8 @@ QByteArray Sysfs::readFile(const QString &absolute, qsizetype cap) const
         content.append(buffer, n);
     }
     ::close(fd);
-    return content;
+    // A prefix of a longer file would be a value the file does not hold.
+    return content.size() > cap ? QByteArray() : content;
 }
 
 QString Sysfs::readText(const QString &absolute) const

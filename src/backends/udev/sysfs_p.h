@@ -28,8 +28,8 @@ namespace UDev
  *
  * Nothing here may block or run away on what it finds: only regular files are opened
  * (non-blocking, so a FIFO that replaces a file between the check and the open is
- * harmless), and at most a size cap is read. A file that is gone, unreadable or not a
- * regular file reads as a null value.
+ * harmless), and none longer than a size cap. A file that is gone, unreadable, not a
+ * regular file or longer than the cap reads as a null value, as if it were not there.
  */
 class VORLIX_EXPORT Sysfs
 {
@@ -43,7 +43,8 @@ public:
     /// The path below the root of @p absolute.
     QByteArray path(const QString &absolute) const;
 
-    /// The file's bytes, or a null array when it is no readable regular file.
+    /// The file's bytes, or a null array when it is no readable regular file of at most
+    /// @p cap bytes.
     QByteArray readFile(const QString &absolute, qsizetype cap = DefaultCap) const;
     /// The file as text without surrounding white space, or a null string. Text that is
     /// not UTF-8 or holds NUL bytes (a binary attribute) reads as null as well.

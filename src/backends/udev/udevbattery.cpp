@@ -38,49 +38,26 @@ void UDevBattery::announce(const QString &sysPath, unsigned changes)
     }
     const Reading r = reading();
     const QString udi = data().udi;
+    const auto emitIf = [&](unsigned change, auto signal, auto value) {
+        if (changes & change) {
+            Q_EMIT(this->*signal)(value, udi);
+        }
+    };
     // In the contract's order, so a receiver of a later signal can read the earlier values.
-    if (changes & PresentChange) {
-        Q_EMIT presentStateChanged(r.present, udi);
-    }
-    if (changes & ChargePercentChange) {
-        Q_EMIT chargePercentChanged(r.chargePercent, udi);
-    }
-    if (changes & CapacityChange) {
-        Q_EMIT capacityChanged(r.capacity, udi);
-    }
-    if (changes & PowerSupplyChange) {
-        Q_EMIT powerSupplyStateChanged(r.powerSupply, udi);
-    }
-    if (changes & ChargeStateChange) {
-        Q_EMIT chargeStateChanged(int(r.chargeState), udi);
-    }
-    if (changes & TimeToEmptyChange) {
-        Q_EMIT timeToEmptyChanged(r.timeToEmpty, udi);
-    }
-    if (changes & TimeToFullChange) {
-        Q_EMIT timeToFullChanged(r.timeToFull, udi);
-    }
-    if (changes & EnergyChange) {
-        Q_EMIT energyChanged(r.energy, udi);
-    }
-    if (changes & EnergyFullChange) {
-        Q_EMIT energyFullChanged(r.energyFull, udi);
-    }
-    if (changes & EnergyFullDesignChange) {
-        Q_EMIT energyFullDesignChanged(r.energyFullDesign, udi);
-    }
-    if (changes & EnergyRateChange) {
-        Q_EMIT energyRateChanged(r.energyRate, udi);
-    }
-    if (changes & VoltageChange) {
-        Q_EMIT voltageChanged(r.voltage, udi);
-    }
-    if (changes & TemperatureChange) {
-        Q_EMIT temperatureChanged(r.temperature, udi);
-    }
-    if (changes & RemainingTimeChange) {
-        Q_EMIT remainingTimeChanged(r.remainingTime, udi);
-    }
+    emitIf(PresentChange, &UDevBattery::presentStateChanged, r.present);
+    emitIf(ChargePercentChange, &UDevBattery::chargePercentChanged, r.chargePercent);
+    emitIf(CapacityChange, &UDevBattery::capacityChanged, r.capacity);
+    emitIf(PowerSupplyChange, &UDevBattery::powerSupplyStateChanged, r.powerSupply);
+    emitIf(ChargeStateChange, &UDevBattery::chargeStateChanged, int(r.chargeState));
+    emitIf(TimeToEmptyChange, &UDevBattery::timeToEmptyChanged, r.timeToEmpty);
+    emitIf(TimeToFullChange, &UDevBattery::timeToFullChanged, r.timeToFull);
+    emitIf(EnergyChange, &UDevBattery::energyChanged, r.energy);
+    emitIf(EnergyFullChange, &UDevBattery::energyFullChanged, r.energyFull);
+    emitIf(EnergyFullDesignChange, &UDevBattery::energyFullDesignChanged, r.energyFullDesign);
+    emitIf(EnergyRateChange, &UDevBattery::energyRateChanged, r.energyRate);
+    emitIf(VoltageChange, &UDevBattery::voltageChanged, r.voltage);
+    emitIf(TemperatureChange, &UDevBattery::temperatureChanged, r.temperature);
+    emitIf(RemainingTimeChange, &UDevBattery::remainingTimeChanged, r.remainingTime);
 }
 
 bool UDevBattery::isPresent() const

@@ -4,18 +4,6 @@
 
 namespace Vorlix::Backends::UDev
 {
-namespace
-{
-MediaDevice::Properties rawProperties(const DeviceData &data)
-{
-    MediaDevice::Properties raw;
-    for (auto it = data.properties.cbegin(); it != data.properties.cend(); ++it) {
-        raw.insert(it.key().toUtf8(), it.value().toString().toUtf8());
-    }
-    return raw;
-}
-}
-
 UDevCamera::UDevCamera(UDevDevice *device)
     : UDevDeviceInterface(device)
 {
@@ -25,17 +13,17 @@ UDevCamera::~UDevCamera() = default;
 
 QStringList UDevCamera::supportedProtocols() const
 {
-    return MediaDevice::cameraProtocols(rawProperties(data()));
+    return MediaDevice::cameraProtocols(MediaDevice::fromMap(data().properties));
 }
 
 QStringList UDevCamera::supportedDrivers(QString protocol) const
 {
-    return MediaDevice::cameraDrivers(rawProperties(data()), protocol);
+    return MediaDevice::cameraDrivers(MediaDevice::fromMap(data().properties), protocol);
 }
 
 QVariant UDevCamera::driverHandle(const QString &driver) const
 {
-    const MediaDevice::Properties raw = rawProperties(data());
+    const MediaDevice::Properties raw = MediaDevice::fromMap(data().properties);
     return MediaDevice::driverHandle(raw, MediaDevice::cameraDrivers(raw, QString()), driver);
 }
 }

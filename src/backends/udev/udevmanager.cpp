@@ -42,6 +42,7 @@ public:
     const Options &options() const override { return m_options; }
     QString udiPrefix() const override { return prefix; }
     QString computerUdi() const override { return m_computerUdi; }
+    QString nearestDevice(const QString &sysPath) const override;
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
@@ -66,6 +67,8 @@ public:
     /// The devices read together from one kernel device, by its name, in read order.
     QHash<QString, QStringList> groups;
     QHash<QString, QString> groupOf;
+    /// The first device read from each kernel device (a drive, not its disc).
+    QHash<QString, QString> udiBySysPath;
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
@@ -214,6 +217,10 @@ void UDevManager::Private::remove(const QString &udi)
         return;
     }
     order.removeOne(udi);
+    const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
+    if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
+        udiBySysPath.erase(bySysPath);
+    }
     const QString group = groupOf.take(udi);
     const auto members = groups.find(group);
     if (members != groups.end()) {
@@ -223,8 +230,27 @@ void UDevManager::Private::remove(const QString &udi)
         }
     }
     if (!silent) {
+        // A request that is running gets its answer while its device's objects still
+        // relay it.
+        if (actions) {
+            actions->abandon(record.get());
+        }
         Q_EMIT q->deviceRemoved(udi);
     }
+}
+
+QString UDevManager::Private::nearestDevice(const QString &sysPath) const
+{
+    QStringView path(sysPath);
+    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = path.lastIndexOf(QLatin1Char('/'))) {
+        path.truncate(slash);
+        const auto it = udiBySysPath.constFind(path.toString());
+        if (it != udiBySysPath.cend()) {
+            return it.value();
+        }
+    }
+    return m_computerUdi;
 }
 
 void UDevManager::Private::indexMounts()
@@ -399,15 +425,40 @@ static QMap<QString, int> compare(
     return changes;
 }
 
+// The drive's times as the backend saw it come, and its media come and go.
+static void keepTimes(DriveData &drive, const DriveData *before)
+{
+    if (before) {
+        drive.detected = before->detected;
+        if (drive.hasMedium && before->hasMedium) {
+            drive.mediaDetected = before->mediaDetected;
+        }
+    }
+    const bool newMedium = drive.hasMedium && !drive.mediaDetected.isValid();
+    if (!drive.detected.isValid() || newMedium) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        drive.detected = drive.detected.isValid() ? drive.detected : now;
+        drive.mediaDetected = newMedium ? now : drive.mediaDetected;
+    }
+}
+
 void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
 {
     DeviceData data = withMounts(base);
     RecordPointer record = records.value(base.udi);
+    // A tree read from elsewhere tells nothing of when its drives came: a record of it is
+    // the same whenever it is made.
+    if (data.offers(Type::StorageDrive) && m_sysfs.root().isEmpty()) {
+        keepTimes(data.drive, record ? &record->data.drive : nullptr);
+    }
     if (!record) {
         record = RecordPointer::create(data);
         record->base = base;
         records.insert(base.udi, record);
         order.append(base.udi);
+        if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
+            udiBySysPath.insert(base.sysPath, base.udi);
+        }
         if (!group.isEmpty()) {
             groupOf.insert(base.udi, group);
         }

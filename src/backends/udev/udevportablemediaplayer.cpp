@@ -4,18 +4,6 @@
 
 namespace Vorlix::Backends::UDev
 {
-namespace
-{
-MediaDevice::Properties rawProperties(const DeviceData &data)
-{
-    MediaDevice::Properties raw;
-    for (auto it = data.properties.cbegin(); it != data.properties.cend(); ++it) {
-        raw.insert(it.key().toUtf8(), it.value().toString().toUtf8());
-    }
-    return raw;
-}
-}
-
 UDevPortableMediaPlayer::UDevPortableMediaPlayer(UDevDevice *device)
     : UDevDeviceInterface(device)
 {
@@ -25,17 +13,17 @@ UDevPortableMediaPlayer::~UDevPortableMediaPlayer() = default;
 
 QStringList UDevPortableMediaPlayer::supportedProtocols() const
 {
-    return MediaDevice::playerProtocols(rawProperties(data()));
+    return MediaDevice::playerProtocols(MediaDevice::fromMap(data().properties));
 }
 
 QStringList UDevPortableMediaPlayer::supportedDrivers(QString protocol) const
 {
-    return MediaDevice::playerDrivers(rawProperties(data()), protocol);
+    return MediaDevice::playerDrivers(MediaDevice::fromMap(data().properties), protocol);
 }
 
 QVariant UDevPortableMediaPlayer::driverHandle(const QString &driver) const
 {
-    const MediaDevice::Properties raw = rawProperties(data());
+    const MediaDevice::Properties raw = MediaDevice::fromMap(data().properties);
     return MediaDevice::driverHandle(raw, MediaDevice::playerDrivers(raw, QString()), driver);
 }
 }

@@ -33,4 +33,14 @@ qulonglong UDevStorageDrive::size() const
 {
     return data().drive.size;
 }
+
+QDateTime UDevStorageDrive::timeDetected() const
+{
+    return data().drive.detected;
+}
+
+QDateTime UDevStorageDrive::timeMediaDetected() const
+{
+    return data().drive.mediaDetected;
+}
 }

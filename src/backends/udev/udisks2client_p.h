@@ -112,6 +112,10 @@ public:
     /// Whether an action for the node runs now.
     static bool isRunning(const QString &deviceNode);
 
+    UDisks2ActionKind kind() const { return m_kind; }
+    /// Whether it has emitted finished (and is about to delete itself).
+    bool isFinished() const { return m_finished; }
+
 Q_SIGNALS:
     /**
      * Emitted once, always from the event loop and never inside start(). The node is

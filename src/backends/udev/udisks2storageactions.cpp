@@ -8,6 +8,25 @@ namespace Backends
 {
 namespace UDev
 {
+namespace
+{
+void announceDone(DeviceRecord *record, UDisks2ActionKind kind, Vorlix::ErrorType error,
+    const QVariant &errorData, const QString &udi)
+{
+    switch (kind) {
+    case UDisks2ActionKind::Mount:
+        Q_EMIT record->setupDone(error, errorData, udi);
+        break;
+    case UDisks2ActionKind::Unmount:
+        Q_EMIT record->teardownDone(error, errorData, udi);
+        break;
+    case UDisks2ActionKind::Eject:
+        Q_EMIT record->ejectDone(error, errorData, udi);
+        break;
+    }
+}
+}
+
 UDisks2StorageActions::UDisks2StorageActions(UDevManager *manager)
     : m_manager(manager)
 {
@@ -32,6 +51,20 @@ bool UDisks2StorageActions::eject(DeviceRecord *record)
     return record && start(UDisks2ActionKind::Eject, record);
 }
 
+void UDisks2StorageActions::abandon(DeviceRecord *record)
+{
+    const auto running = record->findChildren<UDisks2Action *>(Qt::FindDirectChildrenOnly);
+    for (UDisks2Action *action : running) {
+        if (action->isFinished())
+            continue;
+        const UDisks2ActionKind kind = action->kind();
+        // Its call may still be answered; nobody is left to hear it.
+        delete action;
+        announceDone(record, kind, Vorlix::OperationFailed,
+            QStringLiteral("The device was removed before the action ended"), record->data.udi);
+    }
+}
+
 bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
 {
     // A snapshot of another machine's tree has nothing the daemon could act on.
@@ -41,7 +74,7 @@ bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
     const QString node = record->data.offers(Vorlix::DeviceInterface::NetworkShare)
         ? QString()
         : record->data.block.node;
-    // A child of the record: an action whose device object went away ends with it.
+    // A child of the record: it ends with the device, answered by abandon().
     UDisks2Action *action = UDisks2Action::start(kind, node, record);
     if (!action)
         return false;
@@ -54,17 +87,7 @@ bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
             // change is announced before the result, and from the table alone.
             if (manager)
                 manager->refreshMountTable();
-            switch (kind) {
-            case UDisks2ActionKind::Mount:
-                Q_EMIT record->setupDone(error, errorData, udi);
-                break;
-            case UDisks2ActionKind::Unmount:
-                Q_EMIT record->teardownDone(error, errorData, udi);
-                break;
-            case UDisks2ActionKind::Eject:
-                Q_EMIT record->ejectDone(error, errorData, udi);
-                break;
-            }
+            announceDone(record, kind, error, errorData, udi);
         });
     switch (kind) {
     case UDisks2ActionKind::Mount:

@@ -45,6 +45,7 @@ public:
     bool setup(DeviceRecord *record) override;
     bool teardown(DeviceRecord *record) override;
     bool eject(DeviceRecord *record) override;
+    void abandon(DeviceRecord *record) override;
 
 private:
     bool start(UDisks2ActionKind kind, DeviceRecord *record);
