@@ -38,7 +38,7 @@ private:
         UDevDevice *d = device(name);
         return d ? qobject_cast<T *>(d->createDeviceInterface(type)) : nullptr;
     }
-    void add(const char *text);
+    void addFile(const char *name);
     void uevent(const char *sysPath, const char *action);
     UMockdevTestbed *m_bed = nullptr;
     UDevManager *m_manager = nullptr;
@@ -54,11 +54,13 @@ UDevDevice *TestUDevPlatform::device(const QString &name)
     return qobject_cast<UDevDevice *>(object);
 }
 
-void TestUDevPlatform::add(const char *text)
+void TestUDevPlatform::addFile(const char *name)
 {
     GError *error = nullptr;
-    QVERIFY2(umockdev_testbed_add_from_string(m_bed, text, &error),
-        error ? error->message : "add_from_string");
+    const QByteArray path
+        = QFile::encodeName(QStringLiteral(VORLIX_TEST_DATA_DIR "/udev/") + QLatin1String(name));
+    QVERIFY2(umockdev_testbed_add_from_file(m_bed, path.constData(), &error),
+        error ? error->message : "add_from_file");
 }
 
 void TestUDevPlatform::uevent(const char *sysPath, const char *action)
@@ -83,22 +85,9 @@ void TestUDevPlatform::initTestCase()
     }
     cpuinfo.close();
 
-    add("P: /devices/system/cpu/cpu0\nE: SUBSYSTEM=cpu\n"
-        "A: cpufreq/cpuinfo_max_freq=3400000\nA: cpufreq/cpuinfo_min_freq=400000\n");
-    add("P: /devices/system/cpu/cpu1\nE: SUBSYSTEM=cpu\nA: online=1\n");
-    add("P: /devices/LNXSYSTM:00/ACPI0003:00/power_supply/AC\nE: SUBSYSTEM=power_supply\n"
-        "E: POWER_SUPPLY_NAME=AC\nA: type=Mains\nA: online=1\n");
-    add("P: /devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0\nE: SUBSYSTEM=power_supply\n"
-        "E: POWER_SUPPLY_NAME=BAT0\nA: type=Battery\nA: status=Unknown\nA: present=1\n"
-        "A: energy_now=41280000\nA: energy_full=52700000\nA: energy_full_design=57000000\n"
-        "A: voltage_now=16210000\nA: power_now=0\nA: technology=Li-ion\n"
-        "A: manufacturer=Sunwoda\nA: model_name=5B10W51867\n");
-    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-2\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-        "E: BUSNUM=001\nE: DEVNUM=005\nE: ID_GPHOTO2=1\nE: GPHOTO2_DRIVER=PTP\n"
-        "A: manufacturer=Canon Inc.\nA: product=Canon EOS 250D\n");
-    // An ordinary USB device: no camera, no player, no device of its own here.
-    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-4\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-        "E: ID_VENDOR=Logitech\n");
+    // Two CPUs, an adapter, a battery, a camera, and an ordinary USB device: no camera, no
+    // player, no device of its own here.
+    addFile("laptop.umockdev");
     m_manager = new UDevManager(Options(), this);
 }
 
@@ -203,9 +192,7 @@ void TestUDevPlatform::usbHotplug()
     QSignalSpy added(m_manager, &UDevManager::deviceAdded);
     QSignalSpy removed(m_manager, &UDevManager::deviceRemoved);
     // The testbed sends "add" itself.
-    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-3\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-        "E: BUSNUM=001\nE: DEVNUM=007\nE: ID_MTP_DEVICE=1\nE: ID_MEDIA_PLAYER=1\n"
-        "E: ID_MODEL_ENC=Pixel\\x207\nE: ID_VENDOR_ENC=Google\n");
+    addFile("mtp-phone.umockdev");
     const QString udi = m_manager->udiPrefix() + QLatin1String("/usb/1-3");
     QTRY_COMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), udi);
@@ -223,9 +210,7 @@ void TestUDevPlatform::usbHotplug()
 
     // A peripheral's battery is a child of the nearest device listed above it; the phone's
     // removal takes it along, first.
-    add("P: /devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.2/0003:18D1:4EE1.0004/power_supply/"
-        "hid-battery\nE: SUBSYSTEM=power_supply\nA: type=Battery\nA: scope=Device\n"
-        "A: capacity=64\nA: status=Discharging\n");
+    addFile("hid-battery.umockdev");
     const QString batteryUdi = m_manager->udiPrefix() + QLatin1String("/power_supply/hid-battery");
     QTRY_COMPARE(added.count(), 2);
     QCOMPARE(added.at(1).at(0).toString(), batteryUdi);
