@@ -7,10 +7,10 @@ using namespace Vorlix::Backends::UDev::MediaDevice;
 
 namespace
 {
-Properties properties(const QByteArray &spec)
+Properties properties(const QByteArray &text)
 {
     Properties p;
-    const QByteArrayList parts = spec.split(';');
+    const QByteArrayList parts = text.split(';');
     for (const QByteArray &part : parts) {
         const qsizetype eq = part.indexOf('=');
         if (eq > 0) {

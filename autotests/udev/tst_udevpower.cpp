@@ -18,10 +18,10 @@ Q_DECLARE_METATYPE(Mains)
 namespace
 {
 // "key=value;key=value" to attributes, the way the tables below spell them.
-Attributes attributes(const QString &spec)
+Attributes attributes(const QString &text)
 {
     Attributes a;
-    const QStringList parts = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         a.insert(part.left(eq).toUtf8(), part.mid(eq + 1).toUtf8());
