@@ -123,8 +123,8 @@ void TestFakeKeys::initTestCase()
         } else if (!section.isEmpty() && line.startsWith(QLatin1String("| `"))) {
             const QStringList cells = line.split(QLatin1String(" | "));
             QVERIFY2(cells.size() >= 2, qPrintable(line));
-            FakeKey::Kind kind;
-            bool simplified;
+            FakeKey::Kind kind = FakeKey::Text;
+            bool simplified = false;
             QStringList texts;
             QVERIFY2(kindOf(cells.at(1), &kind, &simplified, &texts), qPrintable(line));
             for (const QString &key : backticked(cells.at(0))) {
