@@ -48,6 +48,7 @@
 namespace
 {
 using VorlixBench::Clock;
+using VorlixBench::perCall;
 
 struct Spread
 {
@@ -292,21 +293,6 @@ CreationResult creation(const Testbed &bed, int rounds)
         ratios.append(library.last() / baseline.last());
     }
     return { spreadOf(ratios), spreadOf(library).median, spreadOf(baseline).median };
-}
-
-// Seconds per call of @p body, repeated until a few milliseconds have passed.
-template<typename F>
-double perCall(F body)
-{
-    qsizetype calls = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++calls;
-        elapsed = VorlixBench::secondsSince(start);
-    } while (elapsed < 0.02);
-    return elapsed / double(calls);
 }
 
 // Baseline over library: how many times faster the registry answers. With @p held, the

@@ -36,6 +36,7 @@
 namespace
 {
 using VorlixBench::Clock;
+using VorlixBench::perCall;
 
 QString deepMachine(int depth)
 {
@@ -163,21 +164,6 @@ qint64 childPeak(const char *what, const QString &path)
             "%s %s failed: %s", what, qPrintable(path), process.readAllStandardError().constData());
     }
     return process.readAllStandardOutput().trimmed().toLongLong();
-}
-
-// Seconds per call of @p body, repeated until a few milliseconds have passed.
-template<typename F>
-double perCall(F body)
-{
-    qsizetype calls = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++calls;
-        elapsed = VorlixBench::secondsSince(start);
-    } while (elapsed < 0.02);
-    return elapsed / double(calls);
 }
 
 struct TypeRatios

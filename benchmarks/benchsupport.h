@@ -74,6 +74,21 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Seconds per call of @p body, repeated until a few milliseconds have passed.
+template<typename F>
+double perCall(F body)
+{
+    qsizetype calls = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        body();
+        ++calls;
+        elapsed = secondsSince(start);
+    } while (elapsed < 0.02);
+    return elapsed / double(calls);
+}
+
 /// Resident set size of this process in bytes, after returning free heap pages to the system.
 qint64 residentBytes();
 }
