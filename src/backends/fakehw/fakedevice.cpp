@@ -133,6 +133,11 @@ FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &
     offersUnnamed = offered.offersUnnamed;
 }
 
+QString FakeDevice::Private::parentUdi() const
+{
+    return Convert::toText(propertyMap.value(Convert::keyName(parentKey)));
+}
+
 bool FakeDevice::Private::offers(int type) const
 {
     if (!typeTable().isEnumerator(type)) {
@@ -152,8 +157,13 @@ FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &proper
 }
 
 FakeDevice::FakeDevice(const FakeDevice &other)
+    : FakeDevice(other.d)
+{
+}
+
+FakeDevice::FakeDevice(const QSharedPointer<Private> &state)
     : Vorlix::Ifaces::Device(nullptr)
-    , d(other.d)
+    , d(state)
 {
 }
 

@@ -27,6 +27,7 @@ public:
     Private(const QString &udi, const QMap<QString, QVariant> &propertyMap);
 
     bool offers(int type) const;
+    QString parentUdi() const;
 
     QString udi;
     QMap<QString, QVariant> propertyMap;
