@@ -53,17 +53,11 @@ void DeviceInterface::connectNotify(const QMetaMethod &signal)
     if (!backend) {
         return;
     }
-    // A form without its defaulted arguments is the same signal.
-    const QMetaObject *own = signal.enclosingMetaObject();
-    int index = signal.methodIndex();
-    while (own->method(index).attributes() & QMetaMethod::Cloned) {
-        --index;
-    }
-    const QMetaMethod relayed = own->method(index);
+    // A form without its defaulted arguments arrives here as the full signal.
     const QMetaObject *meta = backend->metaObject();
-    const int source = meta->indexOfSignal(relayed.methodSignature().constData());
+    const int source = meta->indexOfSignal(signal.methodSignature().constData());
     if (source >= 0) { // else the backend lacks it, as was said when this was made
-        connect(backend, meta->method(source), this, relayed, Qt::UniqueConnection);
+        connect(backend, meta->method(source), this, signal, Qt::UniqueConnection);
     }
 }
 
