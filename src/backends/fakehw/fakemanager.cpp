@@ -12,7 +12,7 @@ using DeviceState = QSharedPointer<FakeDevice::Private>;
 
 DeviceState newState(const QString &udi, const QMap<QString, QVariant> &properties)
 {
-    return DeviceState(new FakeDevice::Private(udi, properties));
+    return DeviceState::create(udi, properties);
 }
 }
 
