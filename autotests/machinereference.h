@@ -35,12 +35,14 @@ inline bool read(QIODevice *device, QList<MachineEntry> *entries, LoadStatus *st
         }
         MachineEntry entry;
         entry.udi = device.attribute(QStringLiteral("udi"));
+        QMap<QString, QVariant> properties;
         for (QDomNode child = device.firstChild(); !child.isNull(); child = child.nextSibling()) {
             const QDomElement property = child.toElement();
             if (!property.isNull() && property.tagName() == QLatin1String("property")) {
-                entry.properties.insert(property.attribute(QStringLiteral("key")), property.text());
+                properties.insert(property.attribute(QStringLiteral("key")), property.text());
             }
         }
+        entry.properties = Vorlix::Backends::Fake::FakePropertyList::fromMap(properties);
         entries->append(entry);
     }
     return true;
@@ -71,16 +73,16 @@ inline QString difference(const QList<MachineEntry> &expected, const QList<Machi
                 + QStringLiteral("keys %1 instead of %2")
                       .arg(a.properties.keys().join(u'|'), e.properties.keys().join(u'|'));
         }
-        for (auto it = e.properties.cbegin(), jt = a.properties.cbegin(); it != e.properties.cend();
+        // In stored order: the reader's list must be sorted as the map is, or lookups miss.
+        for (auto it = e.properties.begin(), jt = a.properties.begin(); it != e.properties.end();
              ++it, ++jt) {
-            const QString ev = it.value().toString();
-            const QString av = jt.value().toString();
-            if (it.key().isNull() != jt.key().isNull()
-                || it.value().metaType() != jt.value().metaType() || ev != av
-                || ev.isNull() != av.isNull()) {
+            const QString ev = it->value.toString();
+            const QString av = jt->value.toString();
+            if (it->key.isNull() != jt->key.isNull() || it->value.metaType() != jt->value.metaType()
+                || ev != av || ev.isNull() != av.isNull()) {
                 return where
                     + QStringLiteral("%1: %2 instead of %3")
-                          .arg(describe(it.key()), describe(av), describe(ev));
+                          .arg(describe(it->key), describe(av), describe(ev));
             }
         }
     }

@@ -119,7 +119,7 @@ void TestMachineFile::repositoryFiles()
     QMap<QString, QMap<QString, QVariant>> devices;
     for (const MachineEntry &entry : std::as_const(expected)) {
         if (!entry.properties.isEmpty()) {
-            devices.insert(entry.udi, entry.properties);
+            devices.insert(entry.udi, entry.properties.toMap());
         }
     }
     if (!expectedOk) {

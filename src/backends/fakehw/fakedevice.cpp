@@ -63,7 +63,7 @@ QString text(const FakeDevice &device, const FakeKey &key)
     return Convert::toText(device.property(Convert::keyName(key)));
 }
 
-QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
+QStringList deriveInterfaceList(const FakePropertyList &properties)
 {
     // Only simplified and split: empty parts and blanks after commas are kept on purpose,
     // so a mistyped list in a machine file visibly offers nothing.
@@ -75,7 +75,7 @@ QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 
 namespace
 {
-OfferedTypes derive(const QMap<QString, QVariant> &properties)
+OfferedTypes derive(const FakePropertyList &properties)
 {
     OfferedTypes offered;
     const QStringList interfaceList = deriveInterfaceList(properties);
@@ -98,7 +98,7 @@ OfferedTypes derive(const QMap<QString, QVariant> &properties)
 
 // A machine has a handful of distinct interface lists over thousands of devices: each is
 // derived once per thread and shared. Kept small, whatever the input.
-QSharedPointer<const OfferedTypes> offeredFor(const QMap<QString, QVariant> &properties)
+QSharedPointer<const OfferedTypes> offeredFor(const FakePropertyList &properties)
 {
     thread_local QHash<QString, QSharedPointer<const OfferedTypes>> derived;
     const QString text = properties.value(Convert::keyName(interfacesKey)).toString();
@@ -113,10 +113,10 @@ QSharedPointer<const OfferedTypes> offeredFor(const QMap<QString, QVariant> &pro
 }
 }
 
-FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &propertyMap)
+FakeDevice::Private::Private(const QString &udi, const FakePropertyList &properties)
     : udi(udi)
-    , propertyMap(propertyMap)
-    , offered(offeredFor(propertyMap))
+    , properties(properties)
+    , offered(offeredFor(properties))
 {
 }
 
@@ -143,7 +143,8 @@ FakeDeviceSignals *FakeDevice::Private::signalSource()
 
 QString FakeDevice::Private::parentUdi() const
 {
-    return Convert::toText(propertyMap.value(Convert::keyName(parentKey)));
+    const QVariant *parent = properties.find(Convert::keyName(parentKey));
+    return parent ? Convert::toText(*parent) : QString();
 }
 
 bool FakeDevice::Private::offers(int type) const
@@ -160,7 +161,7 @@ QList<FakeKey> deviceKeys()
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
-    : d(QSharedPointer<Private>::create(udi, propertyMap))
+    : d(QSharedPointer<Private>::create(udi, FakePropertyList::fromMap(propertyMap)))
 {
 }
 
@@ -269,17 +270,17 @@ bool FakeDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type)
 
 QVariant FakeDevice::property(const QString &key) const
 {
-    return d->propertyMap.value(key);
+    return d->properties.value(key);
 }
 
 QMap<QString, QVariant> FakeDevice::allProperties() const
 {
-    return d->propertyMap;
+    return d->properties.toMap();
 }
 
 bool FakeDevice::propertyExists(const QString &key) const
 {
-    return d->propertyMap.contains(key);
+    return d->properties.contains(key);
 }
 
 bool FakeDevice::setProperty(const QString &key, const QVariant &value)
@@ -287,14 +288,7 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
     if (d->broken) {
         return false;
     }
-    // One lookup: a change notification is the hot path of every property test.
-    const auto it = d->propertyMap.find(key);
-    const bool existed = it != d->propertyMap.end();
-    if (existed) {
-        *it = value;
-    } else {
-        d->propertyMap.insert(key, value);
-    }
+    const bool existed = d->properties.insert(key, value);
     if (FakeDeviceSignals *source = d->existingSignalSource()) {
         Q_EMIT source->propertyChanged(
             Change { { key, existed ? PropertyModified : PropertyAdded } });
@@ -304,10 +298,9 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
 
 bool FakeDevice::removeProperty(const QString &key)
 {
-    if (d->broken || !d->propertyMap.contains(key)) {
+    if (d->broken || !d->properties.remove(key)) {
         return false;
     }
-    d->propertyMap.remove(key);
     if (FakeDeviceSignals *source = d->existingSignalSource()) {
         Q_EMIT source->propertyChanged(Change { { key, PropertyRemoved } });
     }

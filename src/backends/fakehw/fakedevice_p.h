@@ -10,6 +10,7 @@
 //
 
 #include "fakedevice.h"
+#include "fakeproperties_p.h"
 
 #include <QAtomicPointer>
 
@@ -44,7 +45,7 @@ struct OfferedTypes
 class FakeDevice::Private
 {
 public:
-    Private(const QString &udi, const QMap<QString, QVariant> &propertyMap);
+    Private(const QString &udi, const FakePropertyList &properties);
     ~Private();
     Q_DISABLE_COPY(Private)
 
@@ -57,7 +58,7 @@ public:
     FakeDeviceSignals *existingSignalSource() const { return m_signals.loadAcquire(); }
 
     QString udi;
-    QMap<QString, QVariant> propertyMap;
+    FakePropertyList properties;
     // The interface list as bits of the type numbers it names (derived with it, never
     // changed), so answering a query costs no string work.
     QSharedPointer<const OfferedTypes> offered;

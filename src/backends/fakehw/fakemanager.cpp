@@ -10,7 +10,7 @@ namespace
 {
 using DeviceState = QSharedPointer<FakeDevice::Private>;
 
-DeviceState newState(const QString &udi, const QMap<QString, QVariant> &properties)
+DeviceState newState(const QString &udi, const FakePropertyList &properties)
 {
     return DeviceState::create(udi, properties);
 }
@@ -22,7 +22,7 @@ public:
     // A loaded device is its shared state: nobody but createDevice() ever sees the manager's
     // own device, so it keeps no device object, only what every copy shares.
     QMap<QString, DeviceState> loadedDevices;
-    QMap<QString, QMap<QString, QVariant>> hiddenDevices;
+    QMap<QString, FakePropertyList> hiddenDevices;
     QString xmlFile;
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
     // interfaces never change, so they hold until a device is loaded or removed.
@@ -123,7 +123,7 @@ void FakeManager::plug(const QString &udi)
     if (it == d->hiddenDevices.constEnd()) {
         return;
     }
-    const QMap<QString, QVariant> properties = it.value();
+    const FakePropertyList properties = it.value();
     d->hiddenDevices.erase(it);
     // Replaces a device loaded again by a reread since it was unplugged.
     d->loadedDevices.insert(udi, newState(udi, properties));
@@ -142,7 +142,7 @@ void FakeManager::unplug(const QString &udi)
     const DeviceState device = it.value();
     d->loadedDevices.erase(it);
     d->devicesOfType.clear();
-    d->hiddenDevices.insert(udi, device->propertyMap);
+    d->hiddenDevices.insert(udi, device->properties);
     Q_EMIT deviceRemoved(udi);
 }
 
@@ -181,7 +181,8 @@ void FakeManager::parseMachineFile()
 FakeDevice *FakeManager::parseDeviceElement(const QDomElement &element)
 {
     const MachineEntry entry = MachineFile::fromElement(element);
-    return entry.properties.isEmpty() ? nullptr : new FakeDevice(entry.udi, entry.properties);
+    return entry.properties.isEmpty() ? nullptr
+                                      : new FakeDevice(newState(entry.udi, entry.properties));
 }
 }
 

@@ -68,6 +68,7 @@ bool MachineFile::read(QIODevice *device, QList<MachineEntry> *entries, LoadStat
     StringPool pool;
     QList<MachineEntry> read;
     MachineEntry entry;
+    FakePropertyList properties; // reused: its capacity stays
     QString key;
     QString text; // reused: its capacity stays
     qint64 depth = 0; // of the current element; the root is 1
@@ -117,9 +118,11 @@ bool MachineFile::read(QIODevice *device, QList<MachineEntry> *entries, LoadStat
             if (depth == 3 && inProperty) {
                 inProperty = false;
                 // The DOM's text of an element is never null, even without any text.
-                entry.properties.insert(key, pool.take(text.isNull() ? QStringView(u"") : text));
+                properties.insert(key, pool.take(text.isNull() ? QStringView(u"") : text));
             } else if (depth == 2 && inDevice) {
                 inDevice = false;
+                entry.properties = properties.compacted();
+                properties.clear();
                 read.append(std::move(entry));
                 entry = MachineEntry();
             }
@@ -151,15 +154,17 @@ MachineEntry MachineFile::fromElement(const QDomElement &device)
 {
     StringPool pool;
     MachineEntry entry;
+    FakePropertyList properties;
     entry.udi = pool.take(device.attribute(QStringLiteral("udi")));
     for (QDomNode node = device.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement property = node.toElement();
         if (property.isNull() || property.tagName() != QLatin1String("property")) {
             continue;
         }
-        entry.properties.insert(
+        properties.insert(
             pool.take(property.attribute(QStringLiteral("key"))), pool.take(property.text()));
     }
+    entry.properties = properties.compacted();
     return entry;
 }
 

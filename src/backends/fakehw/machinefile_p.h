@@ -10,6 +10,7 @@
 //
 
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/private/fakehw/fakeproperties_p.h>
 
 #include <QList>
 #include <QMap>
@@ -29,7 +30,7 @@ namespace Fake
 struct MachineEntry
 {
     QString udi; ///< null when the element has no "udi" attribute
-    QMap<QString, QVariant> properties;
+    FakePropertyList properties; ///< toMap() gives them as the DOM reading's map
 };
 
 /// A machine file as read. Never changed once read, so the managers of several threads share it.
