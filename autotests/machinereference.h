@@ -74,15 +74,18 @@ inline QString difference(const QList<MachineEntry> &expected, const QList<Machi
                       .arg(a.properties.keys().join(u'|'), e.properties.keys().join(u'|'));
         }
         // In stored order: the reader's list must be sorted as the map is, or lookups miss.
-        for (auto it = e.properties.begin(), jt = a.properties.begin(); it != e.properties.end();
-             ++it, ++jt) {
-            const QString ev = it->value.toString();
-            const QString av = jt->value.toString();
-            if (it->key.isNull() != jt->key.isNull() || it->value.metaType() != jt->value.metaType()
-                || ev != av || ev.isNull() != av.isNull()) {
+        for (qsizetype p = 0; p < e.properties.size(); ++p) {
+            const QVariant &evalue = e.properties.valueAt(p);
+            const QVariant &avalue = a.properties.valueAt(p);
+            const QString ev = evalue.toString();
+            const QString av = avalue.toString();
+            const QString &key = e.properties.keyAt(p);
+            if (key.isNull() != a.properties.keyAt(p).isNull()
+                || evalue.metaType() != avalue.metaType() || ev != av
+                || ev.isNull() != av.isNull()) {
                 return where
                     + QStringLiteral("%1: %2 instead of %3")
-                          .arg(describe(it->key), describe(av), describe(ev));
+                          .arg(describe(key), describe(av), describe(ev));
             }
         }
     }

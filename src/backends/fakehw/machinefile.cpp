@@ -68,7 +68,7 @@ bool MachineFile::read(QIODevice *device, QList<MachineEntry> *entries, LoadStat
     StringPool pool;
     QList<MachineEntry> read;
     MachineEntry entry;
-    FakePropertyList properties; // reused: its capacity stays
+    FakePropertyList::Builder properties;
     QString key;
     QString text; // reused: its capacity stays
     qint64 depth = 0; // of the current element; the root is 1
@@ -121,8 +121,7 @@ bool MachineFile::read(QIODevice *device, QList<MachineEntry> *entries, LoadStat
                 properties.insert(key, pool.take(text.isNull() ? QStringView(u"") : text));
             } else if (depth == 2 && inDevice) {
                 inDevice = false;
-                entry.properties = properties.compacted();
-                properties.clear();
+                entry.properties = properties.take();
                 read.append(std::move(entry));
                 entry = MachineEntry();
             }
@@ -154,7 +153,7 @@ MachineEntry MachineFile::fromElement(const QDomElement &device)
 {
     StringPool pool;
     MachineEntry entry;
-    FakePropertyList properties;
+    FakePropertyList::Builder properties;
     entry.udi = pool.take(device.attribute(QStringLiteral("udi")));
     for (QDomNode node = device.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement property = node.toElement();
@@ -164,7 +163,7 @@ MachineEntry MachineFile::fromElement(const QDomElement &device)
         properties.insert(
             pool.take(property.attribute(QStringLiteral("key"))), pool.take(property.text()));
     }
-    entry.properties = properties.compacted();
+    entry.properties = properties.take();
     return entry;
 }
 
