@@ -28,6 +28,8 @@ private Q_SLOTS:
     void plugAndUnplug();
     void formatRules();
     void textsAsGiven();
+    void changesStayWithTheirDevice_data();
+    void changesStayWithTheirDevice();
     void badInput_data();
     void badInput();
     void reparse();
@@ -201,6 +203,79 @@ void TestFakeManager::textsAsGiven()
         }
     }
     QCOMPARE(checked, 9);
+}
+
+void TestFakeManager::changesStayWithTheirDevice_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addRow("new key, first in order") << false << QStringLiteral("a") << QVariant(1);
+    QTest::addRow("new key, last in order") << false << QStringLiteral("z") << QVariant(true);
+    QTest::addRow("key only another device has") << false << QStringLiteral("k2") << QVariant(2);
+    QTest::addRow("own key") << false << QStringLiteral("k3") << QVariant(QStringLiteral("y"));
+    QTest::addRow("empty key, beside the absent one")
+        << false << QStringLiteral("") << QVariant(QStringLiteral("e"));
+    QTest::addRow("remove own key") << true << QStringLiteral("k1") << QVariant();
+    QTest::addRow("remove another device's key") << true << QStringLiteral("k2") << QVariant();
+}
+
+// The devices of one machine share what was read, in this thread and in others: a change
+// reaches the changed device's copies alone, and keeps every lookup in key order.
+void TestFakeManager::changesStayWithTheirDevice()
+{
+    QFETCH(bool, remove);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const QString path = m_dir.filePath(QStringLiteral("shared.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<m><device udi=\"" P "/a\"><property key=\"k3\">3</property>"
+                   "<property key=\"k1\">1</property><property>n</property></device>"
+                   "<device udi=\"" P "/b\"><property key=\"k2\">2</property>"
+                   "<property key=\"k3\">x</property></device></m>");
+    }
+    FakeManager manager(nullptr, path);
+    FakeManager other(nullptr, path);
+    const auto device = [](FakeManager &m, const char *udi) {
+        return std::unique_ptr<FakeDevice>(
+            qobject_cast<FakeDevice *>(m.createDevice(QLatin1String(udi))));
+    };
+    const std::unique_ptr<FakeDevice> a = device(manager, P "/a");
+    const std::unique_ptr<FakeDevice> b = device(manager, P "/b");
+    const std::unique_ptr<FakeDevice> otherA = device(other, P "/a");
+    QVERIFY(a && b && otherA);
+    const QMap<QString, QVariant> before = a->allProperties();
+    const QMap<QString, QVariant> beforeB = b->allProperties();
+    QCOMPARE(
+        before.keys(), (QStringList { QString(), QStringLiteral("k1"), QStringLiteral("k3") }));
+
+    QMap<QString, QVariant> expected = before;
+    if (remove) {
+        QCOMPARE(a->removeProperty(key), expected.remove(key) > 0);
+    } else {
+        QCOMPARE(a->setProperty(key, value), true);
+        expected.insert(key, value);
+    }
+    const std::unique_ptr<FakeDevice> again = device(manager, P "/a");
+    for (const FakeDevice *fake : { a.get(), again.get() }) {
+        QCOMPARE(fake->allProperties(), expected);
+        for (const QString &k : { QString(), QStringLiteral("a"), QStringLiteral("k1"),
+                 QStringLiteral("k2"), QStringLiteral("k3"), QStringLiteral("z") }) {
+            QCOMPARE(fake->propertyExists(k), expected.contains(k));
+            QCOMPARE(fake->property(k), expected.value(k));
+        }
+    }
+    QCOMPARE(b->allProperties(), beforeB);
+    QCOMPARE(otherA->allProperties(), before);
+    std::unique_ptr<FakeDevice> fresh = device(other, P "/a");
+    QCOMPARE(fresh->allProperties(), before);
+
+    // Unplugged and plugged again, the device has what it had.
+    manager.unplug(QStringLiteral(P "/a"));
+    manager.plug(QStringLiteral(P "/a"));
+    QCOMPARE(device(manager, P "/a")->allProperties(), expected);
 }
 
 void TestFakeManager::badInput_data()
