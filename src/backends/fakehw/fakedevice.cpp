@@ -123,22 +123,22 @@ FakeDevice::Private::Private(const QString &udi, const FakePropertyList &propert
 // The last copy is gone, and with it every connection to the signal source.
 FakeDevice::Private::~Private()
 {
-    delete m_signals.loadAcquire();
+    delete m_extras.loadAcquire();
 }
 
-FakeDeviceSignals *FakeDevice::Private::signalSource()
+FakeDeviceExtras *FakeDevice::Private::extras()
 {
-    FakeDeviceSignals *source = m_signals.loadAcquire();
-    if (source) {
-        return source;
+    FakeDeviceExtras *extras = m_extras.loadAcquire();
+    if (extras) {
+        return extras;
     }
-    // Copies may be connected to from several threads at once: one source wins.
-    auto *made = new FakeDeviceSignals;
-    if (m_signals.testAndSetOrdered(nullptr, made, source)) {
+    // Copies may be connected to from several threads at once: one wins.
+    auto *made = new FakeDeviceExtras;
+    if (m_extras.testAndSetOrdered(nullptr, made, extras)) {
         return made;
     }
     delete made;
-    return source;
+    return extras;
 }
 
 QString FakeDevice::Private::parentUdi() const
@@ -309,32 +309,35 @@ bool FakeDevice::removeProperty(const QString &key)
 
 bool FakeDevice::lock(const QString &reason)
 {
-    if (d->broken || d->locked) {
+    if (d->broken || d->isLocked()) {
         return false;
     }
-    d->locked = true;
-    d->lockReason = reason;
+    FakeDeviceExtras *extras = d->extras();
+    extras->locked = true;
+    extras->lockReason = reason;
     return true;
 }
 
 bool FakeDevice::unlock()
 {
-    if (d->broken || !d->locked) {
+    if (d->broken || !d->isLocked()) {
         return false;
     }
-    d->locked = false;
-    d->lockReason.clear();
+    FakeDeviceExtras *extras = d->existingExtras();
+    extras->locked = false;
+    extras->lockReason.clear();
     return true;
 }
 
 bool FakeDevice::isLocked() const
 {
-    return d->locked;
+    return d->isLocked();
 }
 
 QString FakeDevice::lockReason() const
 {
-    return d->lockReason;
+    const FakeDeviceExtras *extras = d->existingExtras();
+    return extras ? extras->lockReason : QString();
 }
 
 void FakeDevice::setBroken(bool broken)

@@ -29,6 +29,14 @@ Q_SIGNALS:
     void conditionRaised(const QString &condition, const QString &reason);
 };
 
+/// What few devices use: a source for their signals, which copies relay, and a lock.
+struct FakeDeviceExtras
+{
+    FakeDeviceSignals source;
+    QString lockReason;
+    bool locked = false;
+};
+
 /// What a device's interface list says, derived once per distinct list and shared.
 struct OfferedTypes
 {
@@ -39,8 +47,9 @@ struct OfferedTypes
 
 /**
  * The state all copies of one fake device share. Every loaded device of every thread has
- * one, and most are never listened to: the object their signals come from is made when a
- * first copy is connected to, so an unheard device costs no object of its own.
+ * one, and most are never listened to nor locked: the object their signals come from, and
+ * the lock, are made when a first copy is connected to or locked, so such a device costs
+ * neither.
  */
 class FakeDevice::Private
 {
@@ -52,22 +61,31 @@ public:
     bool offers(int type) const;
     QString parentUdi() const;
 
-    /// The source of this state's signals, made on first use (from any thread).
-    FakeDeviceSignals *signalSource();
-    /// Null until some copy is listened to: then nobody can hear a change.
-    FakeDeviceSignals *existingSignalSource() const { return m_signals.loadAcquire(); }
+    /// The source of this state's signals and its lock, made on first use (from any thread).
+    FakeDeviceExtras *extras();
+    /// Null until some copy is listened to or locked: then nobody can hear a change.
+    FakeDeviceExtras *existingExtras() const { return m_extras.loadAcquire(); }
+    bool isLocked() const
+    {
+        const FakeDeviceExtras *extras = existingExtras();
+        return extras && extras->locked;
+    }
+    FakeDeviceSignals *signalSource() { return &extras()->source; }
+    FakeDeviceSignals *existingSignalSource() const
+    {
+        FakeDeviceExtras *extras = existingExtras();
+        return extras ? &extras->source : nullptr;
+    }
 
     QString udi;
     FakePropertyList properties;
     // The interface list as bits of the type numbers it names (derived with it, never
     // changed), so answering a query costs no string work.
     QSharedPointer<const OfferedTypes> offered;
-    bool locked = false;
     bool broken = false;
-    QString lockReason;
 
 private:
-    QAtomicPointer<FakeDeviceSignals> m_signals;
+    QAtomicPointer<FakeDeviceExtras> m_extras;
 };
 }
 }
