@@ -1,5 +1,7 @@
 #include <Vorlix/private/fakehw/fakeproperties_p.h>
 
+#include <map>
+
 namespace Vorlix::Backends::Fake
 {
 namespace
@@ -29,12 +31,13 @@ FakePropertyList FakePropertyList::fromMap(const QMap<QString, QVariant> &map)
 
 QMap<QString, QVariant> FakePropertyList::toMap() const
 {
-    QMap<QString, QVariant> map;
-    // Already in order: each node goes in at the end, without a search.
+    // Already in order: each node goes in at the end, without a search, and without the
+    // detach check of every QMap insertion.
+    std::map<QString, QVariant> map;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        map.insert(map.cend(), keyAt(i), valueAt(i));
+        map.emplace_hint(map.cend(), keyAt(i), valueAt(i));
     }
-    return map;
+    return QMap<QString, QVariant>(std::move(map));
 }
 
 QStringList FakePropertyList::keys() const
