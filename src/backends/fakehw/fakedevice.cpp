@@ -161,7 +161,7 @@ QList<FakeKey> deviceKeys()
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
-    : d(QSharedPointer<Private>::create(udi, FakePropertyList::fromMap(propertyMap)))
+    : d(new Private(udi, FakePropertyList::fromMap(propertyMap)))
 {
 }
 
@@ -170,7 +170,7 @@ FakeDevice::FakeDevice(const FakeDevice &other)
 {
 }
 
-FakeDevice::FakeDevice(const QSharedPointer<Private> &state)
+FakeDevice::FakeDevice(const QExplicitlySharedDataPointer<Private> &state)
     : Vorlix::Ifaces::Device(nullptr)
     , d(state)
 {

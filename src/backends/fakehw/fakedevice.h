@@ -12,6 +12,7 @@
 #include <Vorlix/private/ifaces/device.h>
 
 #include <QMap>
+#include <QExplicitlySharedDataPointer>
 #include <QSharedPointer>
 #include <QVariant>
 
@@ -75,9 +76,9 @@ protected:
 private:
     friend class FakeManager;
     /// A copy of the device whose state is @p state.
-    explicit FakeDevice(const QSharedPointer<Private> &state);
+    explicit FakeDevice(const QExplicitlySharedDataPointer<Private> &state);
 
-    QSharedPointer<Private> d;
+    QExplicitlySharedDataPointer<Private> d;
 };
 }
 }

@@ -13,6 +13,7 @@
 #include "fakeproperties_p.h"
 
 #include <QAtomicPointer>
+#include <QSharedData>
 
 namespace Vorlix
 {
@@ -51,7 +52,7 @@ struct OfferedTypes
  * the lock, are made when a first copy is connected to or locked, so such a device costs
  * neither.
  */
-class FakeDevice::Private
+class FakeDevice::Private : public QSharedData
 {
 public:
     Private(const QString &udi, const FakePropertyList &properties);
@@ -77,12 +78,12 @@ public:
         return extras ? &extras->source : nullptr;
     }
 
+    bool broken = false; // first: it fills the space after the reference count
     QString udi;
     FakePropertyList properties;
     // The interface list as bits of the type numbers it names (derived with it, never
     // changed), so answering a query costs no string work.
     QSharedPointer<const OfferedTypes> offered;
-    bool broken = false;
 
 private:
     QAtomicPointer<FakeDeviceExtras> m_extras;

@@ -8,11 +8,11 @@ namespace Vorlix::Backends::Fake
 {
 namespace
 {
-using DeviceState = QSharedPointer<FakeDevice::Private>;
+using DeviceState = QExplicitlySharedDataPointer<FakeDevice::Private>;
 
 DeviceState newState(const QString &udi, const FakePropertyList &properties)
 {
-    return DeviceState::create(udi, properties);
+    return DeviceState(new FakeDevice::Private(udi, properties));
 }
 }
 
