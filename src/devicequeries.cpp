@@ -2,6 +2,7 @@
 #include <Vorlix/predicate.h>
 #include <Vorlix/private/devicemanager_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
+#include <Vorlix/private/predicate_p.h>
 #include <Vorlix/storageaccess.h>
 #include <Vorlix/storagevolume.h>
 
@@ -61,6 +62,7 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
 {
     QList<Device> list;
     const bool valid = predicate.isValid();
+    PreparedPredicate prepared(predicate); // resolves each property check once, not per device
     const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
@@ -91,7 +93,7 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
                 continue;
             }
             Device device(udi);
-            if (!valid || predicate.matches(device)) {
+            if (!valid || prepared.matches(device)) {
                 list.append(device);
             }
         }
