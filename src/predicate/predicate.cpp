@@ -6,6 +6,8 @@
 #include <QMetaProperty>
 #include <QSequentialIterable>
 
+#include <cstring>
+
 #include <utility>
 
 // Predicates built in code can be nested far deeper than any call stack allows (a long
@@ -407,11 +409,36 @@ void PredicateInternals::resolveProperty(PropertyResolution &resolution,
     if (op == Predicate::Mask) {
         resolution.expectedBits = expected.toInt(&resolution.expectedBitsValid);
     }
+    resolution.inPlaceSize = 0;
+    const int size = int(metaProperty.metaType().sizeOf());
+    if (op == Predicate::Equals && metaProperty.isEnumType() && metaProperty.isReadable()
+        && size > 0 && size <= int(sizeof(qint64))
+        && (!expected.isValid() || expected.metaType() == metaProperty.metaType())) {
+        resolution.inPlaceSize = size;
+        resolution.propertyIndex = metaProperty.propertyIndex();
+    }
 }
 
 bool PredicateInternals::compareProperty(PropertyResolution &resolution, const QObject *object)
 {
     const QMetaProperty &metaProperty = resolution.metaProperty;
+    if (resolution.inPlaceSize != 0) {
+        // What QMetaProperty::read does, into a buffer instead of a new variant: an
+        // enumeration equals another exactly when its bytes do, and is no sequence.
+        alignas(qint64) char buffer[sizeof(qint64)] = {};
+        QVariant written;
+        int status = -1;
+        void *argv[] = { buffer, &written, &status };
+        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty,
+            resolution.propertyIndex, argv);
+        if (status == -1 && argv[0] == buffer) {
+            return resolution.expected.isValid()
+                && std::memcmp(buffer, resolution.expected.constData(), resolution.inPlaceSize)
+                == 0;
+        }
+        // A meta-object that hands its value over differently (moc's never do) is read
+        // the general way.
+    }
     const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
 
     if (resolution.op == Predicate::Mask) {

@@ -75,6 +75,11 @@ struct VORLIX_EXPORT PredicateInternals
         Predicate::ComparisonOperator op = Predicate::Equals;
         int expectedBits = 0;
         bool expectedBitsValid = false;
+        // Non-zero when an equality check on an enumeration or flag property can compare
+        // the value read in place with `expected` (of the property's type, or invalid)
+        // byte by byte: the size of the type.
+        int inPlaceSize = 0;
+        int propertyIndex = -1;
         // Whether the last type read converts to a sequence (asked for mismatches only).
         QMetaType lastActualType;
         bool lastActualIsSequence = false;
