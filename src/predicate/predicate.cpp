@@ -477,6 +477,7 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
 {
     PropertyResolution resolution;
     resolveProperty(resolution, object->metaObject(), property, value, op);
+    resolution.inPlaceSize = 0; // the general comparison, the reference for the one in place
     return compareProperty(resolution, object);
 }
 

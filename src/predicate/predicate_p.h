@@ -92,8 +92,8 @@ struct VORLIX_EXPORT PredicateInternals
     static bool compareProperty(PropertyResolution &resolution, const QObject *object);
 
     /// The property check on @p object (the frontend interface of a device): reads
-    /// @p property through the meta-object system and compares it with @p value. Resolves
-    /// and compares in one go.
+    /// @p property through the meta-object system and compares it with @p value, resolving
+    /// afresh and always comparing variants.
     static bool propertyMatches(const QObject *object, const QString &property,
         const QVariant &value, Predicate::ComparisonOperator op);
 
