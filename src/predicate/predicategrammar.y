@@ -4,19 +4,14 @@
  *
  * The actions only call into predicateparser.cpp, which owns the construction logic;
  * every heap value on the stack has a destructor, so an aborted parse leaks nothing.
+ * Texts are spans of the scanned text and own nothing.
  * The stack keeps the skeleton's limits (200 entries, growing to at most 10000): a text
  * nested beyond that fails with "memory exhausted". Lists are flat and take no depth.
  */
 
 %code requires {
-#include <QtGlobal>
+#include <Vorlix/private/predicateparser_p.h>
 
-class QVariant;
-namespace Vorlix
-{
-class Predicate;
-struct PredicateParseContext;
-}
 typedef void *yyscan_t;
 }
 
@@ -43,9 +38,10 @@ using namespace Vorlix::PredicateParser;
     bool boolean;
     qlonglong integer;
     double number;
-    char *text;
+    Vorlix::PredicateText text;
     Vorlix::Predicate *predicate;
-    QVariant *value;
+    Vorlix::PredicateValue value;
+    QStringList *list;
 }
 
 %token EQUALS MASK AND OR IS
@@ -55,11 +51,12 @@ using namespace Vorlix::PredicateParser;
 %token <text> STRING IDENTIFIER
 
 %type <predicate> predicate predicate_atom predicate_and predicate_or
-%type <value> value string_list string_list_items
+%type <value> value
+%type <list> string_list string_list_items
 
-%destructor { releaseText($$); } <text>
 %destructor { releasePredicate($$); } <predicate>
 %destructor { releaseValue($$); } <value>
+%destructor { releaseList($$); } <list>
 
 %start input
 
@@ -74,9 +71,9 @@ predicate: predicate_atom { $$ = $1; }
          ;
 
 predicate_atom: IDENTIFIER '.' IDENTIFIER EQUALS value
-                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Equals); }
+                { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Equals); }
               | IDENTIFIER '.' IDENTIFIER MASK value
-                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Mask); }
+                { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Mask); }
               | IS IDENTIFIER { $$ = interfaceCheck($2); }
               ;
 
@@ -90,7 +87,7 @@ value: STRING { $$ = stringValue($1); }
      | BOOL { $$ = boolValue($1); }
      | INTEGER { $$ = integerValue($1); }
      | DOUBLE { $$ = doubleValue($1); }
-     | string_list { $$ = $1; }
+     | string_list { $$ = listValue($1); }
      ;
 
 /* Left-recursive, so a list of any length takes constant stack. */
