@@ -327,11 +327,9 @@ Predicate *PredicateInternals::makeCompound(
     return compound;
 }
 
-Predicate PredicateInternals::take(Predicate &from)
+Predicate PredicateInternals::take(Predicate &dying)
 {
-    Predicate result;
-    std::swap(result.d, from.d);
-    return result;
+    return Predicate(std::exchange(dying.d, nullptr));
 }
 
 namespace

@@ -58,8 +58,8 @@ struct VORLIX_EXPORT PredicateInternals
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
     /// A heap predicate with the record of @p dying, which may then only be destroyed.
     static Predicate *adopt(Predicate &dying);
-    /// The content of @p from, taken without a copy; @p from is left invalid.
-    static Predicate take(Predicate &from);
+    /// The content of @p dying, taken without a copy; @p dying may then only be destroyed.
+    static Predicate take(Predicate &dying);
 
     using Record = Predicate::Private;
     /// The record of @p predicate.

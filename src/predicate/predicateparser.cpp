@@ -8,6 +8,7 @@
 #include <QMetaEnum>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -203,15 +204,18 @@ int interfaceType(PredicateText text)
         PredicateText name;
         int value;
     };
-    static const QList<Key> keys = [] {
+    // By length, so that a lookup compares with one or two keys.
+    static const std::array<QList<Key>, 32> keys = [] {
+        std::array<QList<Key>, 32> byLength;
         const QMetaEnum types = QMetaEnum::fromType<DeviceInterface::Type>();
-        QList<Key> list;
         for (int i = 0; i < types.keyCount(); ++i) {
-            list.append({ { types.key(i), int(qstrlen(types.key(i))) }, types.value(i) });
+            const int length = int(qstrlen(types.key(i)));
+            byLength[std::min<std::size_t>(std::size_t(length), byLength.size() - 1)].append(
+                { { types.key(i), length }, types.value(i) });
         }
-        return list;
+        return byLength;
     }();
-    for (const Key &key : keys) {
+    for (const Key &key : keys[std::min<std::size_t>(std::size_t(text.length), keys.size() - 1)]) {
         if (sameText(key.name, text)) {
             return key.value;
         }
