@@ -327,6 +327,18 @@ Predicate *PredicateInternals::makeCompound(
     return compound;
 }
 
+Predicate *PredicateInternals::makePropertyCheck(DeviceInterface::Type type,
+    const QString &property, QVariant &&value, Predicate::ComparisonOperator compOperator)
+{
+    auto *d = new Predicate::Private;
+    d->isValid = true;
+    d->ifaceType = type;
+    d->property = property;
+    d->value = std::move(value);
+    d->compOperator = compOperator;
+    return new Predicate(d);
+}
+
 Predicate PredicateInternals::take(Predicate &dying)
 {
     return Predicate(std::exchange(dying.d, nullptr));

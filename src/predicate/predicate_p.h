@@ -56,6 +56,9 @@ struct VORLIX_EXPORT PredicateInternals
     static Predicate compound(Predicate::Type type, Predicate *first, Predicate *second);
     /// The same on the heap.
     static Predicate *makeCompound(Predicate::Type type, Predicate *first, Predicate *second);
+    /// A heap property check of @p property of @p type, taking @p value.
+    static Predicate *makePropertyCheck(DeviceInterface::Type type, const QString &property,
+        QVariant &&value, Predicate::ComparisonOperator compOperator);
     /// A heap predicate with the record of @p dying, which may then only be destroyed.
     static Predicate *adopt(Predicate &dying);
     /// The content of @p dying, taken without a copy; @p dying may then only be destroyed.

@@ -261,8 +261,8 @@ Predicate *PredicateParser::propertyCheck(PredicateParseContext *context, Predic
         context->lastProperty = QString::fromLatin1(property.data, property.length);
         context->lastPropertyText = property;
     }
-    return new Predicate(static_cast<DeviceInterface::Type>(type), context->lastProperty,
-        takeVariant(value), compOperator);
+    return PredicateInternals::makePropertyCheck(static_cast<DeviceInterface::Type>(type),
+        context->lastProperty, takeVariant(value), compOperator);
 }
 
 Predicate *PredicateParser::interfaceCheck(PredicateText iface)
