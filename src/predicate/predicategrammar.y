@@ -50,7 +50,7 @@ using namespace Vorlix::PredicateParser;
 %token <number> DOUBLE
 %token <text> STRING IDENTIFIER
 
-%type <predicate> predicate predicate_atom predicate_and predicate_or
+%type <predicate> predicate
 %type <value> value
 %type <list> string_list string_list_items
 
@@ -65,23 +65,15 @@ using namespace Vorlix::PredicateParser;
 input: predicate { accept(context, $1); }
      ;
 
-predicate: predicate_atom { $$ = $1; }
-         | '[' predicate_or ']' { $$ = $2; }
-         | '[' predicate_and ']' { $$ = $2; }
+/* One rule per form, no unit rules: each costs the parser a reduction per term. */
+predicate: IDENTIFIER '.' IDENTIFIER EQUALS value
+           { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Equals); }
+         | IDENTIFIER '.' IDENTIFIER MASK value
+           { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Mask); }
+         | IS IDENTIFIER { $$ = interfaceCheck($2); }
+         | '[' predicate OR predicate ']' { $$ = disjunction($2, $4); }
+         | '[' predicate AND predicate ']' { $$ = conjunction($2, $4); }
          ;
-
-predicate_atom: IDENTIFIER '.' IDENTIFIER EQUALS value
-                { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Equals); }
-              | IDENTIFIER '.' IDENTIFIER MASK value
-                { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Mask); }
-              | IS IDENTIFIER { $$ = interfaceCheck($2); }
-              ;
-
-predicate_or: predicate OR predicate { $$ = disjunction($1, $3); }
-            ;
-
-predicate_and: predicate AND predicate { $$ = conjunction($1, $3); }
-             ;
 
 value: STRING { $$ = stringValue($1); }
      | BOOL { $$ = boolValue($1); }
