@@ -76,7 +76,7 @@ struct VORLIX_EXPORT PredicateInternals
         QMetaProperty metaProperty;
         QVariant expected;
         Predicate::ComparisonOperator op = Predicate::Equals;
-        int expectedBits = 0;
+        int expectedBits = 0; // for Mask
         bool expectedBitsValid = false;
         // Non-zero when an equality check on an enumeration or flag property can compare
         // the value read in place with `expected` (of the property's type, or invalid)
@@ -125,7 +125,7 @@ private:
     {
         Kind kind = False;
         DeviceInterface::Type ifaceType = DeviceInterface::Unknown;
-        // The operands of a compound, or for a property check its entry in `checks`.
+        // The operands of a compound, or for a property check its entry in m_checks.
         qsizetype first = -1;
         qsizetype second = -1;
     };
