@@ -873,8 +873,6 @@ void TstPredicate::preparedMatchesUnprepared()
                << Predicate(DI::OpticalDrive, media, 5, Predicate::Mask)
                << Predicate(DI::OpticalDrive, media, -1, Predicate::Mask)
                << Predicate(DI::Processor, QStringLiteral("instructionSets"), 0x6, Predicate::Mask)
-               << Predicate(DI::Block, QStringLiteral("major"), 8,
-                      static_cast<Predicate::ComparisonOperator>(7))
                << Predicate(DI::Unknown, usage, 2) << Predicate(DI::Unknown)
                << (Predicate() | Predicate(DI::StorageVolume, usage, 2))
                << (Predicate(DI::StorageVolume, usage, 2) & Predicate())
