@@ -78,11 +78,8 @@ bool DevicePrivate::tryRef()
     return false;
 }
 
-void DevicePrivate::release(DevicePrivate *record)
+void DevicePrivate::releaseLast(DevicePrivate *record)
 {
-    if (record->ref.deref()) {
-        return;
-    }
     // Nobody can take the record back now but its own thread, so reading it here is safe.
     DeviceManagerPrivate *registry = record->m_registry.loadRelaxed();
     if (registry && registry == DeviceManagerPrivate::current()) {
@@ -103,15 +100,16 @@ void DevicePrivate::lastHandleGone()
 {
     // Only the UDIs a backend knows are worth keeping, so dormant records never outnumber
     // the devices; the others go now, as a removed device's record does.
-    const bool known = m_pending ? m_listed : !m_backendObject.isNull();
-    if (!known) {
+    if (m_pending ? !m_listed : m_backendObject.isNull()) {
         delete this;
         return;
     }
-    // The backend object goes with the last handle, as if the record had: the next handle
-    // gets a new one.
-    dropBackendObject();
-    m_pending = true;
+    if (!m_pending) {
+        // The backend object goes with the last handle, as if the record had: the next
+        // handle gets a new one.
+        dropBackendObject();
+        m_pending = true;
+    }
     m_dormant = true;
 }
 

@@ -63,7 +63,12 @@ public:
     /// Drops a handle's reference. The last one, in the record's own thread, makes the record
     /// dormant or deletes it; from any other thread it deletes the record through its thread's
     /// event loop, so its backend objects are always destroyed where they live.
-    static void release(DevicePrivate *record);
+    static void release(DevicePrivate *record)
+    {
+        if (!record->ref.deref()) {
+            releaseLast(record);
+        }
+    }
     /// Drops a reference the registry took for its own use; the last one schedules the
     /// deletion through the event loop, as losing the cached interfaces does.
     void releaseDeferred();
@@ -87,6 +92,7 @@ private Q_SLOTS:
 private:
     friend class DeviceManagerPrivate;
 
+    static void releaseLast(DevicePrivate *record);
     void askBackend();
     void dropBackendObject();
     void lastHandleGone();
