@@ -36,6 +36,7 @@ void DevicePrivate::dropBackendObject()
         delete old;
     }
     m_backendObject = nullptr;
+    m_device = nullptr;
 }
 
 void DevicePrivate::setBackendObject(QObject *object)
@@ -45,6 +46,7 @@ void DevicePrivate::setBackendObject(QObject *object)
     m_listed = object != nullptr;
     if (object) {
         m_backendObject = object;
+        m_device = qobject_cast<Ifaces::Device *>(object);
         connect(object, &QObject::destroyed, this, &DevicePrivate::_k_destroyed);
     }
     if (clearInterfaces() && !ref.deref()) {
@@ -222,7 +224,7 @@ namespace
 template<typename R, typename Op>
 R ask(const DevicePrivate *d, R fallback, Op op)
 {
-    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    Ifaces::Device *backend = d->backendDevice();
     return backend ? op(backend) : fallback;
 }
 }
@@ -289,7 +291,7 @@ DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type)
 
 const DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type) const
 {
-    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    Ifaces::Device *backend = d->backendDevice();
     if (!backend) {
         return nullptr;
     }

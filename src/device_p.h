@@ -22,6 +22,10 @@ namespace Vorlix
 {
 class Device;
 class DeviceManagerPrivate;
+namespace Ifaces
+{
+class Device;
+}
 
 /**
  * The record all handles of one UDI in one thread share. It owns the backend device
@@ -50,6 +54,14 @@ public:
             const_cast<DevicePrivate *>(this)->askBackend();
         }
         return m_backendObject.data();
+    }
+    /// backendObject() as the backend device contract, cast once per object.
+    Ifaces::Device *backendDevice() const
+    {
+        if (m_pending) {
+            const_cast<DevicePrivate *>(this)->askBackend();
+        }
+        return m_device;
     }
     /// Replaces (and deletes) the backend device object; always ends every cached interface.
     void setBackendObject(QObject *object);
@@ -118,6 +130,9 @@ private:
     // drops the last handle, whichever it is.
     QAtomicPointer<DeviceManagerPrivate> m_registry;
     QPointer<QObject> m_backendObject;
+    // The same object cast by interface identifier, which compares strings; cleared when
+    // the object is destroyed, as the weak pointer is.
+    Ifaces::Device *m_device = nullptr;
     QMap<DeviceInterface::Type, QPointer<DeviceInterface>> m_interfaces;
 };
 }
