@@ -65,7 +65,7 @@ void DevicePrivate::askBackend()
     if (!registry || registry != DeviceManagerPrivate::current()) {
         return;
     }
-    m_pending = false;
+    m_pending = false; // first: a backend that looks at the device meanwhile does not recurse
     setBackendObject(registry->createBackendObject(m_udi));
 }
 

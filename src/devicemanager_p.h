@@ -42,8 +42,8 @@ public:
     /// needs one creates a new registry, which reads VORLIX_FAKEHW again.
     static void releaseInstance();
 
-    /// The record of @p udi, created (and given a backend object) when it has none, with a
-    /// reference taken for the handle that asked. Never null.
+    /// The record of @p udi, created when it has none, with a reference taken for the handle
+    /// that asked. Never null. The record asks the backend for its object on first use.
     DevicePrivate *findRegisteredDevice(const QString &udi);
     /// A new Ifaces::Device for @p udi from the first backend whose prefix it has, or null.
     QObject *createBackendObject(const QString &udi);
