@@ -26,22 +26,16 @@ QList<Ifaces::DeviceManager *> threadBackends()
     }
     return result;
 }
-
-void appendHandles(QList<Device> &list, const QStringList &udis)
-{
-    list.reserve(list.size() + udis.size());
-    for (const QString &udi : udis) {
-        list.append(Device(udi));
-    }
-}
 }
 
 QList<Device> Device::allDevices()
 {
     QList<Device> list;
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
-        appendHandles(list, backend->allDevices());
+        registry->appendHandles(
+            list, backend, DeviceManagerPrivate::AllDevicesQuery, backend->allDevices());
     }
     return list;
 }
@@ -49,10 +43,14 @@ QList<Device> Device::allDevices()
 QList<Device> Device::listFromType(const DeviceInterface::Type &type, const QString &parentUdi)
 {
     QList<Device> list;
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
+    // Answers for a parent are made anew each time: the parent is a property that may change.
+    const int query = parentUdi.isEmpty() ? int(type) : DeviceManagerPrivate::NoReuse;
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
         if (backend->supportedInterfaces().contains(type)) {
-            appendHandles(list, backend->devicesFromQuery(parentUdi, type));
+            registry->appendHandles(
+                list, backend, query, backend->devicesFromQuery(parentUdi, type));
         }
     }
     return list;
