@@ -62,9 +62,14 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
     const bool valid = predicate.isValid();
     PreparedPredicate prepared(predicate); // resolves each property check once, not per device
     const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
+    const bool reuse = parentUdi.isEmpty();
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
-        QStringList candidates;
+        // The candidates as handles, through the registry's reuse of a backend's unchanged
+        // answers: a query asked again costs no lookup per candidate.
+        QList<Device> candidates;
+        qsizetype answers = 0;
         if (valid) {
             // Only the devices of the types the predicate can concern need to be looked at.
             const QSet<DeviceInterface::Type> types
@@ -75,24 +80,33 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
             QList<DeviceInterface::Type> ordered(types.cbegin(), types.cend());
             std::sort(ordered.begin(), ordered.end());
             for (DeviceInterface::Type type : std::as_const(ordered)) {
-                candidates += backend->devicesFromQuery(parentUdi, type);
+                registry->appendHandles(candidates, backend,
+                    reuse ? int(type) : DeviceManagerPrivate::NoReuse,
+                    backend->devicesFromQuery(parentUdi, type));
             }
+            answers = ordered.size();
         } else {
-            candidates = backend->allDevices();
+            registry->appendHandles(
+                candidates, backend, DeviceManagerPrivate::AllDevicesQuery, backend->allDevices());
+            answers = 1;
         }
 
-        // A device offering several of the types is examined once, where it first came.
-        QSet<QString> seen;
-        seen.reserve(candidates.size());
-        for (const QString &udi : std::as_const(candidates)) {
-            const qsizetype before = seen.size();
-            seen.insert(udi); // one lookup, not contains() and then insert()
-            if (seen.size() == before) {
-                continue;
+        // A device offering several of the types is examined once, where it first came. One
+        // answer lists each device once, and handles of one UDI share their record.
+        QSet<const DevicePrivate *> seen;
+        if (answers > 1) {
+            seen.reserve(candidates.size());
+        }
+        for (Device &device : candidates) {
+            if (answers > 1) {
+                const qsizetype before = seen.size();
+                seen.insert(device.d); // one lookup, not contains() and then insert()
+                if (seen.size() == before) {
+                    continue;
+                }
             }
-            Device device(udi);
             if (!valid || prepared.matches(device)) {
-                list.append(device);
+                list.append(std::move(device));
             }
         }
     }
