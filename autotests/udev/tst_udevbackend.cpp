@@ -102,6 +102,7 @@ private Q_SLOTS:
     void opticalMediumComesAndGoes();
     void hotplugOrder();
     void removedDiskTakesItsPartitions();
+    void addedDiskComesWithItsPartitions();
     void changeReportsExactlyTheChangedKeys();
     void eventsDuringEnumeration();
     void mountsAndShares();
@@ -481,6 +482,47 @@ void TestUDevBackend::removedDiskTakesItsPartitions()
     umockdev_testbed_uevent(m_testbed, sda, "remove");
     QTRY_COMPARE(removed, QStringList({ udi("sda2"), udi("sda1"), udi("sda") }));
     QCOMPARE(manager.allDevices(), QStringList({ udi("computer") }));
+}
+
+void TestUDevBackend::addedDiskComesWithItsPartitions()
+{
+    // Nothing but its partitions makes this disk a partition table.
+    addFromString("P: /devices/virtual/block/sdd\nN: sdd\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=8\nE: MINOR=48\nA: dev=8:48\nA: size=4096\n\n"
+                  "P: /devices/virtual/block/sdd/sdd1\nN: sdd1\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=partition\nE: MAJOR=8\nE: MINOR=49\nE: ID_FS_TYPE=ext4\n"
+                  "E: ID_FS_USAGE=filesystem\nA: dev=8:49\nA: size=2048\nA: partition=1\n\n"
+                  "P: /devices/virtual/block/sdd/sdd2\nN: sdd2\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=partition\nE: MAJOR=8\nE: MINOR=50\nA: dev=8:50\nA: size=1024\n"
+                  "A: partition=2\n");
+    UDevManager manager;
+    drain();
+    const char *sdd = "/sys/devices/virtual/block/sdd";
+    umockdev_testbed_uevent(m_testbed, sdd, "remove");
+    QTRY_VERIFY(!manager.record(udi("sdd1")));
+    QStringList log;
+    connect(&manager, &UDevManager::deviceAdded, this, [&](const QString &udi) {
+        log.append(udi);
+        // The disk as complete when it is told of as it is once all is read.
+        const RecordPointer record = manager.record(udi);
+        connect(record.get(), &DeviceRecord::propertyChanged, this,
+            [&, udi] { log.append(QStringLiteral("changed ") + udi); });
+        if (record->data.offers(Type::StorageDrive)) {
+            QVERIFY(record->data.offers(Type::StorageVolume));
+            QCOMPARE(record->data.volume.usage, Vorlix::StorageVolume::PartitionTable);
+        }
+    });
+    connect(&manager, &UDevManager::deviceRemoved, this,
+        [&](const QString &udi) { log.append(QStringLiteral("removed ") + udi); });
+    // Only the disk's own event, its partitions there already.
+    umockdev_testbed_uevent(m_testbed, sdd, "add");
+    QTRY_COMPARE(log, QStringList({ udi("sdd"), udi("sdd1"), udi("sdd2") }));
+    drain();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(manager.devicesFromQuery(udi("sdd"), Type::StorageVolume),
+        QStringList({ udi("sdd1"), udi("sdd2") }));
+    QCOMPARE(
+        manager.devicesFromQuery(QString(), Type::StorageAccess), QStringList({ udi("sdd1") }));
 }
 
 void TestUDevBackend::changeReportsExactlyTheChangedKeys()

@@ -538,7 +538,12 @@ void BlockReader::finish(DeviceData &device, const Kernel &k) const
 
 QList<DeviceData> BlockReader::readDisk(const QString &name) const
 {
-    QList<DeviceData> out;
+    return readPartitions(readDiskAlone(name));
+}
+
+BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
+{
+    Disk out;
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
         return out;
     }
@@ -570,7 +575,7 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         return out;
     }
 
-    QList<std::pair<QString, QString>> partitions; // name, path
+    QList<std::pair<QString, QString>> &partitions = out.partitions;
     const QStringList entries = m_sysfs.entries(sysPath);
     for (const QString &child : entries) {
         if (!child.startsWith(name)) {
@@ -618,17 +623,26 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         }
     }
     finish(disk, k);
-    out.append(disk);
-    out.append(discs);
+    out.devices.append(disk);
+    out.devices.append(discs);
+    return out;
+}
 
-    for (const auto &partition : std::as_const(partitions)) {
+QList<DeviceData> BlockReader::readPartitions(const Disk &disk) const
+{
+    QList<DeviceData> out = disk.devices;
+    if (out.isEmpty()) {
+        return out;
+    }
+    const QString diskUdi = out.constFirst().udi;
+    for (const auto &partition : disk.partitions) {
         const Kernel pk = readKernel(partition.second, partition.first);
         if (!pk.valid) {
             continue;
         }
         DeviceData part;
         part.udi = udiFor(partition.first);
-        part.parentUdi = disk.udi;
+        part.parentUdi = diskUdi;
         part.interfaces << Type::Block << Type::StorageVolume;
         part.volume = readContent(pk, false, false);
         part.product = part.volume.label;

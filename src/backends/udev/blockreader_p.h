@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace Vorlix
 {
 namespace Backends
@@ -41,6 +43,20 @@ public:
     /// The disk @p name and what it holds: the disk first, then its disc, then its
     /// partitions. Empty for a disk that is left out or gone.
     QList<DeviceData> readDisk(const QString &name) const;
+
+    /// A disk read up to its partitions, which are found but not read yet.
+    struct Disk
+    {
+        /// The disk, then its disc; empty for a disk that is left out or gone.
+        QList<DeviceData> devices;
+        /// The partitions' kernel names and paths, in the kernel's order.
+        QList<std::pair<QString, QString>> partitions;
+    };
+    /// readDisk() in two steps, so that the disk can be told of before its partitions are
+    /// read: readDisk(name) is readPartitions(readDiskAlone(name)).
+    Disk readDiskAlone(const QString &name) const;
+    /// The disk's devices followed by its partitions, each read now.
+    QList<DeviceData> readPartitions(const Disk &disk) const;
 
     QString udiFor(const QString &kernelName) const;
     QString discUdiFor(const QString &kernelName) const;

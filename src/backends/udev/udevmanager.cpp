@@ -37,6 +37,7 @@ public:
     // DeviceStore
     void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
     void removeGroup(const QString &group) override;
+    bool hasGroup(const QString &group) const override { return groups.contains(group); }
     void removeDevice(const QString &udi) override;
     RecordPointer record(const QString &udi) const override { return records.value(udi); }
     const Sysfs &sysfs() const override { return m_sysfs; }
