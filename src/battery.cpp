@@ -10,37 +10,38 @@ Battery::Battery(QObject *backendObject)
     if (!backendObject) {
         return;
     }
-    // By signature text: a backend lacking one of these simply never relays it.
+    // By signature text, connected once listened to: a backend lacking one never relays it.
     // Signatures stay as written: the object system quotes them in its warnings.
+    const auto relay = &DeviceInterfacePrivate::relay;
     // clang-format off
-    connect(backendObject, SIGNAL(presentStateChanged(bool,QString)), this,
-            SIGNAL(presentStateChanged(bool,QString)));
-    connect(backendObject, SIGNAL(chargePercentChanged(int,QString)), this,
-            SIGNAL(chargePercentChanged(int,QString)));
-    connect(backendObject, SIGNAL(capacityChanged(int,QString)), this,
-            SIGNAL(capacityChanged(int,QString)));
-    connect(backendObject, SIGNAL(powerSupplyStateChanged(bool,QString)), this,
-            SIGNAL(powerSupplyStateChanged(bool,QString)));
-    connect(backendObject, SIGNAL(chargeStateChanged(int,QString)), this,
-            SIGNAL(chargeStateChanged(int,QString)));
-    connect(backendObject, SIGNAL(timeToEmptyChanged(qlonglong,QString)), this,
-            SIGNAL(timeToEmptyChanged(qlonglong,QString)));
-    connect(backendObject, SIGNAL(timeToFullChanged(qlonglong,QString)), this,
-            SIGNAL(timeToFullChanged(qlonglong,QString)));
-    connect(backendObject, SIGNAL(energyChanged(double,QString)), this,
-            SIGNAL(energyChanged(double,QString)));
-    connect(backendObject, SIGNAL(energyFullChanged(double,QString)), this,
-            SIGNAL(energyFullChanged(double,QString)));
-    connect(backendObject, SIGNAL(energyFullDesignChanged(double,QString)), this,
-            SIGNAL(energyFullDesignChanged(double,QString)));
-    connect(backendObject, SIGNAL(energyRateChanged(double,QString)), this,
-            SIGNAL(energyRateChanged(double,QString)));
-    connect(backendObject, SIGNAL(voltageChanged(double,QString)), this,
-            SIGNAL(voltageChanged(double,QString)));
-    connect(backendObject, SIGNAL(temperatureChanged(double,QString)), this,
-            SIGNAL(temperatureChanged(double,QString)));
-    connect(backendObject, SIGNAL(remainingTimeChanged(qlonglong,QString)), this,
-            SIGNAL(remainingTimeChanged(qlonglong,QString)));
+    relay(backendObject, SIGNAL(presentStateChanged(bool,QString)),
+          this, SIGNAL(presentStateChanged(bool,QString)));
+    relay(backendObject, SIGNAL(chargePercentChanged(int,QString)),
+          this, SIGNAL(chargePercentChanged(int,QString)));
+    relay(backendObject, SIGNAL(capacityChanged(int,QString)),
+          this, SIGNAL(capacityChanged(int,QString)));
+    relay(backendObject, SIGNAL(powerSupplyStateChanged(bool,QString)),
+          this, SIGNAL(powerSupplyStateChanged(bool,QString)));
+    relay(backendObject, SIGNAL(chargeStateChanged(int,QString)),
+          this, SIGNAL(chargeStateChanged(int,QString)));
+    relay(backendObject, SIGNAL(timeToEmptyChanged(qlonglong,QString)),
+          this, SIGNAL(timeToEmptyChanged(qlonglong,QString)));
+    relay(backendObject, SIGNAL(timeToFullChanged(qlonglong,QString)),
+          this, SIGNAL(timeToFullChanged(qlonglong,QString)));
+    relay(backendObject, SIGNAL(energyChanged(double,QString)),
+          this, SIGNAL(energyChanged(double,QString)));
+    relay(backendObject, SIGNAL(energyFullChanged(double,QString)),
+          this, SIGNAL(energyFullChanged(double,QString)));
+    relay(backendObject, SIGNAL(energyFullDesignChanged(double,QString)),
+          this, SIGNAL(energyFullDesignChanged(double,QString)));
+    relay(backendObject, SIGNAL(energyRateChanged(double,QString)),
+          this, SIGNAL(energyRateChanged(double,QString)));
+    relay(backendObject, SIGNAL(voltageChanged(double,QString)),
+          this, SIGNAL(voltageChanged(double,QString)));
+    relay(backendObject, SIGNAL(temperatureChanged(double,QString)),
+          this, SIGNAL(temperatureChanged(double,QString)));
+    relay(backendObject, SIGNAL(remainingTimeChanged(qlonglong,QString)),
+          this, SIGNAL(remainingTimeChanged(qlonglong,QString)));
     // clang-format on
 }
 

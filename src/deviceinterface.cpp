@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaEnum>
+#include <QMetaMethod>
 
 namespace Vorlix
 {
@@ -22,6 +23,42 @@ DeviceInterface::~DeviceInterface()
     // The frontend owns its backend interface object, unless someone else deleted it first.
     delete d_ptr->backendObject();
     delete d_ptr;
+}
+
+void DeviceInterfacePrivate::relay(
+    QObject *backend, const char *signal, QObject *frontend, const char *method)
+{
+    if (backend) {
+        // SIGNAL() text: a code digit, then the signature (normalised as written here).
+        const QMetaObject *meta = backend->metaObject();
+        if (meta->indexOfSignal(signal + 1) >= 0
+            || meta->indexOfSignal(QMetaObject::normalizedSignature(signal + 1).constData()) >= 0) {
+            return;
+        }
+    }
+    // Fails, and the object system says why in its words, naming the place of the relay.
+    QObject::connect(backend, signal, frontend, method);
+}
+
+void DeviceInterface::connectNotify(const QMetaMethod &signal)
+{
+    QObject::connectNotify(signal);
+    // Every signal the interface classes declare relays the backend's of the same signature.
+    if (signal.methodIndex() < DeviceInterface::staticMetaObject.methodCount()) {
+        return;
+    }
+    // May run in the thread of whoever connects: it reads only what construction fixed, and
+    // connect() is safe from any thread.
+    QObject *backend = d_ptr->backendObject();
+    if (!backend) {
+        return;
+    }
+    // A form without its defaulted arguments arrives here as the full signal.
+    const QMetaObject *meta = backend->metaObject();
+    const int source = meta->indexOfSignal(signal.methodSignature().constData());
+    if (source >= 0) { // else the backend lacks it, as was said when this was made
+        connect(backend, meta->method(source), this, signal, Qt::UniqueConnection);
+    }
 }
 
 bool DeviceInterface::isValid() const

@@ -56,6 +56,9 @@ public:
 protected:
     DeviceInterface(DeviceInterfacePrivate &dd, QObject *backendObject);
 
+    /// Relays the backend's notification from the first connection to it on.
+    void connectNotify(const QMetaMethod &signal) override;
+
     DeviceInterfacePrivate *d_ptr;
     Q_DECLARE_PRIVATE(DeviceInterface)
 

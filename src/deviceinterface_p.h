@@ -32,6 +32,15 @@ public:
     DevicePrivate *devicePrivate() const { return m_devicePrivate; }
     void setDevicePrivate(DevicePrivate *record) { m_devicePrivate = record; }
 
+    /**
+     * Declares a relay of the backend's @p signal to the frontend's @p method (both SIGNAL()
+     * texts of one signature). It is connected by DeviceInterface::connectNotify once
+     * something connects to the frontend's signal: most frontends are never listened to.
+     * A backend lacking the signal gets the object system's own warning now, from a real
+     * connection attempt, as when every relay was connected at construction.
+     */
+    static void relay(QObject *backend, const char *signal, QObject *frontend, const char *method);
+
     /// The backend object cast to contract Iface by its interface identifier, or null.
     template<typename Iface>
     Iface *backend() const

@@ -15,11 +15,12 @@ GenericInterface::GenericInterface(QObject *backendObject)
         return;
     }
     // Signatures stay as written: the object system quotes them in its warnings.
+    const auto relay = &DeviceInterfacePrivate::relay;
     // clang-format off
-    connect(backendObject, SIGNAL(propertyChanged(QMap<QString,int>)), this,
-            SIGNAL(propertyChanged(QMap<QString,int>)));
-    connect(backendObject, SIGNAL(conditionRaised(QString,QString)), this,
-            SIGNAL(conditionRaised(QString,QString)));
+    relay(backendObject, SIGNAL(propertyChanged(QMap<QString,int>)),
+          this, SIGNAL(propertyChanged(QMap<QString,int>)));
+    relay(backendObject, SIGNAL(conditionRaised(QString,QString)),
+          this, SIGNAL(conditionRaised(QString,QString)));
     // clang-format on
 }
 

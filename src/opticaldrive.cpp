@@ -9,12 +9,14 @@ OpticalDrive::OpticalDrive(QObject *backendObject)
 {
     // ejectRequested is no part of the contract: backends that lack it lose only that relay.
     // Signatures stay as written: the object system quotes them in its warnings.
+    const auto relay = &DeviceInterfacePrivate::relay;
     // clang-format off
-    connect(backendObject, SIGNAL(ejectPressed(QString)), this, SIGNAL(ejectPressed(QString)));
-    connect(backendObject, SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)), this,
-            SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)));
-    connect(backendObject, SIGNAL(ejectRequested(QString)), this,
-            SIGNAL(ejectRequested(QString)));
+    relay(backendObject, SIGNAL(ejectPressed(QString)),
+          this, SIGNAL(ejectPressed(QString)));
+    relay(backendObject, SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)),
+          this, SIGNAL(ejectDone(Vorlix::ErrorType,QVariant,QString)));
+    relay(backendObject, SIGNAL(ejectRequested(QString)),
+          this, SIGNAL(ejectRequested(QString)));
     // clang-format on
 }
 

@@ -9,20 +9,22 @@ StorageAccess::StorageAccess(QObject *backendObject)
 {
     // By signature, so a backend that lacks a notification only loses that one relay.
     // Signatures stay as written: the object system quotes them in its warnings.
+    const auto relay = &DeviceInterfacePrivate::relay;
     // clang-format off
-    connect(backendObject, SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)), this,
-            SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)));
-    connect(backendObject, SIGNAL(teardownDone(Vorlix::ErrorType,QVariant,QString)), this,
-            SIGNAL(teardownDone(Vorlix::ErrorType,QVariant,QString)));
-    connect(backendObject, SIGNAL(setupRequested(QString)), this, SIGNAL(setupRequested(QString)));
-    connect(backendObject, SIGNAL(teardownRequested(QString)), this,
-            SIGNAL(teardownRequested(QString)));
-    connect(backendObject, SIGNAL(accessibilityChanged(bool,QString)), this,
-            SIGNAL(accessibilityChanged(bool,QString)));
-    connect(backendObject, SIGNAL(repairRequested(QString)), this,
-            SIGNAL(repairRequested(QString)));
-    connect(backendObject, SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)), this,
-            SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)));
+    relay(backendObject, SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)),
+          this, SIGNAL(setupDone(Vorlix::ErrorType,QVariant,QString)));
+    relay(backendObject, SIGNAL(teardownDone(Vorlix::ErrorType,QVariant,QString)),
+          this, SIGNAL(teardownDone(Vorlix::ErrorType,QVariant,QString)));
+    relay(backendObject, SIGNAL(setupRequested(QString)),
+          this, SIGNAL(setupRequested(QString)));
+    relay(backendObject, SIGNAL(teardownRequested(QString)),
+          this, SIGNAL(teardownRequested(QString)));
+    relay(backendObject, SIGNAL(accessibilityChanged(bool,QString)),
+          this, SIGNAL(accessibilityChanged(bool,QString)));
+    relay(backendObject, SIGNAL(repairRequested(QString)),
+          this, SIGNAL(repairRequested(QString)));
+    relay(backendObject, SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)),
+          this, SIGNAL(repairDone(Vorlix::ErrorType,QVariant,QString)));
     // clang-format on
 }
 

@@ -423,6 +423,27 @@ private Q_SLOTS:
         QCOMPARE(direct.at(0), (QList<QVariant> { 3, QString() }));
     }
 
+    // A receiver of the short form alone is enough for the relay: it is the same signal.
+    void shortFormAloneIsRelayed()
+    {
+        runInFreshThread([] {
+            Device device(fullBattery);
+            auto *battery = device.as<Battery>();
+            QVERIFY(battery);
+            auto *fake = fakeDeviceOf(device)->findChild<FakeBattery *>();
+            QVERIFY(fake);
+            ShortFormReceiver receiver;
+            // clang-format off
+            QSignalSpy spy(battery, SIGNAL(chargeStateChanged(int)));
+            QVERIFY(connect(battery, SIGNAL(chargeStateChanged(int)), &receiver, SLOT(take(int))));
+            // clang-format on
+            Q_EMIT fake->chargeStateChanged(1, device.udi());
+            QCOMPARE(receiver.states, QList<int> { 1 });
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0), QList<QVariant> { 1 });
+        });
+    }
+
     void setChargeState_data()
     {
         QTest::addColumn<int>("state");

@@ -9,8 +9,10 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace Vorlix;
 using Backends::Fake::FakeDevice;
@@ -22,6 +24,16 @@ namespace
 const QString computer = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/computer");
 const QString battery = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/acpi_BAT0");
 const QString gone = QStringLiteral(VORLIX_FAKE_UDI_PREFIX "/gone");
+
+class ChangeCounter : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void changed(const QMap<QString, int> &changes) { received.append(changes); }
+
+public:
+    QList<ChangeMap> received;
+};
 }
 
 class TstGenericInterface : public QObject
@@ -166,6 +178,84 @@ private Q_SLOTS:
         QCOMPARE(changes,
             (ChangeMap { { QStringLiteral("threaded"), GenericInterface::PropertyAdded } }));
         QCOMPARE(condition, (QStringList { QStringLiteral("x"), QStringLiteral("y") }));
+    }
+
+    void relayedOnceToEveryReceiver_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : { "spy", "signature text", "member pointer", "two receivers",
+                 "connected again", "from another thread" }) {
+            QTest::addRow("%s", how) << QString::fromLatin1(how);
+        }
+    }
+
+    // The relays along the way are made when a first receiver connects, however and from
+    // wherever it connects: from then on each receiver gets every change exactly once.
+    void relayedOnceToEveryReceiver()
+    {
+        QFETCH(QString, how);
+        runInFreshThread([&] {
+            Device device(battery);
+            auto *generic = device.as<GenericInterface>();
+            QVERIFY(generic);
+            FakeDevice *fake = fakeDeviceOf(device);
+            const QString key = QStringLiteral("note");
+            QVERIFY(fake->setProperty(key, 1)); // nobody listens yet
+
+            using GI = GenericInterface;
+            ChangeCounter first;
+            ChangeCounter second;
+            std::optional<QSignalSpy> spy;
+            if (how == QLatin1String("spy")) {
+                spy.emplace(generic, &GI::propertyChanged);
+            } else if (how == QLatin1String("signature text")) {
+                // clang-format off
+                QVERIFY(connect(generic, SIGNAL(propertyChanged(QMap<QString,int>)), &first,
+                                SLOT(changed(QMap<QString,int>))));
+                // clang-format on
+            } else if (how == QLatin1String("member pointer")) {
+                connect(generic, &GI::propertyChanged, &first, &ChangeCounter::changed);
+            } else if (how == QLatin1String("two receivers")) {
+                connect(generic, &GI::propertyChanged, &first, &ChangeCounter::changed);
+                connect(generic, &GI::propertyChanged, &second, &ChangeCounter::changed);
+            } else if (how == QLatin1String("connected again")) {
+                QVERIFY(disconnect(
+                    connect(generic, &GI::propertyChanged, &first, &ChangeCounter::changed)));
+                connect(generic, &GI::propertyChanged, &first, &ChangeCounter::changed);
+            } else if (how == QLatin1String("from another thread")) {
+                // The receiver lives here; only the connecting happens elsewhere.
+                std::thread([&] {
+                    connect(generic, &GI::propertyChanged, &first, &ChangeCounter::changed,
+                        Qt::DirectConnection);
+                }).join();
+            }
+
+            QVERIFY(fake->setProperty(key, 2));
+            const QList<ChangeMap> once { { { key, GI::PropertyModified } } };
+            if (spy) {
+                QCOMPARE(spy->count(), 1);
+                QCOMPARE(spy->at(0).at(0).value<ChangeMap>(), once.at(0));
+            } else {
+                QCOMPARE(first.received, once);
+            }
+            if (how == QLatin1String("two receivers")) {
+                QCOMPARE(second.received, once);
+            }
+
+            // A second frontend path to the same state (another copy, its own generic
+            // interface) is relayed from its own first receiver on, and the first path
+            // still gets each change once.
+            std::unique_ptr<QObject> copy(
+                Backends::Fake::FakeManager::threadManager()->createDevice(battery));
+            auto *other = qobject_cast<FakeGenericInterface *>(
+                qobject_cast<FakeDevice *>(copy.get())
+                    ->createDeviceInterface(DeviceInterface::GenericInterface));
+            QVERIFY(other);
+            QSignalSpy fromOther(other, &FakeGenericInterface::propertyChanged);
+            QVERIFY(fake->removeProperty(key));
+            QCOMPARE(fromOther.count(), 1);
+            QCOMPARE(spy ? spy->count() : first.received.size(), 2);
+        });
     }
 
     void defaultsWithoutBackend()

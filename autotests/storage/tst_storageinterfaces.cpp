@@ -123,6 +123,7 @@ private Q_SLOTS:
     void mountSignals_data();
     void mountSignals();
     void opticalRelays();
+    void missingRelaysWarnOnCreationOnly();
     void storageAccessFromPath_data();
     void storageAccessFromPath();
     void storageAccessFromPathWithoutBackend();
@@ -516,6 +517,34 @@ void TestStorageInterfaces::opticalRelays()
         QVERIFY(!done.at(0).at(1).value<QVariant>().isValid());
         QCOMPARE(done.at(0).at(2), QVariant(udi));
         QCOMPARE(requested.count(), 0);
+    });
+}
+
+// The relays are connected once something listens, but a backend lacking a signal is still
+// told of when the frontend is made, once; listening later adds no warning and no relay.
+void TestStorageInterfaces::missingRelaysWarnOnCreationOnly()
+{
+    runInFreshThread([] {
+        Device volume(QStringLiteral(P "/usb_disk/part1"));
+        Device writer(QStringLiteral(P "/dvd_writer"));
+        auto *access = createStorageAccess(volume); // expects the two warnings
+        auto *drive = static_cast<Vorlix::OpticalDrive *>(
+            createFrontend(writer, DeviceInterface::OpticalDrive));
+        QVERIFY(access && drive);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        using SA = Vorlix::StorageAccess;
+        QSignalSpy repairDone(access, &SA::repairDone);
+        QSignalSpy repairRequested(access, &SA::repairRequested);
+        QSignalSpy accessibility(access, &SA::accessibilityChanged);
+        QSignalSpy requested(drive, &Vorlix::OpticalDrive::ejectRequested);
+        QSignalSpy done(drive, &Vorlix::OpticalDrive::ejectDone);
+        QVERIFY(access->setup());
+        Q_EMIT fakeDevice(writer)->findChild<FakeCdrom *>()->ejectDone(
+            Vorlix::NoError, QVariant(), writer.udi());
+        QCOMPARE(accessibility.count(), 1);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(repairDone.count() + repairRequested.count() + requested.count(), 0);
     });
 }
 

@@ -75,48 +75,39 @@ QStringList deriveInterfaceList(const QMap<QString, QVariant> &properties)
 
 namespace
 {
-// What a device derives from its interface list, for one text of "interfaces".
-struct Offered
+OfferedTypes derive(const QMap<QString, QVariant> &properties)
 {
-    QStringList interfaceList;
-    quint32 offeredTypes = 0;
-    QList<int> offeredOthers;
-    bool offersUnnamed = false;
-};
-
-Offered derive(const QMap<QString, QVariant> &properties)
-{
-    Offered offered;
-    offered.interfaceList = deriveInterfaceList(properties);
+    OfferedTypes offered;
+    const QStringList interfaceList = deriveInterfaceList(properties);
     const TypeTable &types = typeTable();
     for (qsizetype i = 0; i < types.values.size(); ++i) {
         const int type = types.values.at(i);
-        if (!offered.interfaceList.contains(types.names.at(i))) {
+        if (!interfaceList.contains(types.names.at(i))) {
             continue;
         }
         if (type >= 0 && type < 32) {
-            offered.offeredTypes |= 1u << type;
+            offered.small |= 1u << type;
         } else {
-            offered.offeredOthers.append(type);
+            offered.others.append(type);
         }
     }
     // typeToString gives the empty text for a number that is no enumerator.
-    offered.offersUnnamed = offered.interfaceList.contains(QString());
+    offered.unnamed = interfaceList.contains(QString());
     return offered;
 }
 
 // A machine has a handful of distinct interface lists over thousands of devices: each is
-// derived once per thread and its list shared. Kept small, whatever the input.
-const Offered &offeredFor(const QMap<QString, QVariant> &properties)
+// derived once per thread and shared. Kept small, whatever the input.
+QSharedPointer<const OfferedTypes> offeredFor(const QMap<QString, QVariant> &properties)
 {
-    thread_local QHash<QString, Offered> derived;
+    thread_local QHash<QString, QSharedPointer<const OfferedTypes>> derived;
     const QString text = properties.value(Convert::keyName(interfacesKey)).toString();
     auto it = derived.find(text);
     if (it == derived.end()) {
         if (derived.size() >= 64) {
             derived.clear();
         }
-        it = derived.insert(text, derive(properties));
+        it = derived.insert(text, QSharedPointer<const OfferedTypes>::create(derive(properties)));
     }
     return *it;
 }
@@ -125,20 +116,42 @@ const Offered &offeredFor(const QMap<QString, QVariant> &properties)
 FakeDevice::Private::Private(const QString &udi, const QMap<QString, QVariant> &propertyMap)
     : udi(udi)
     , propertyMap(propertyMap)
+    , offered(offeredFor(propertyMap))
 {
-    const Offered &offered = offeredFor(propertyMap);
-    interfaceList = offered.interfaceList;
-    offeredTypes = offered.offeredTypes;
-    offeredOthers = offered.offeredOthers;
-    offersUnnamed = offered.offersUnnamed;
+}
+
+// The last copy is gone, and with it every connection to the signal source.
+FakeDevice::Private::~Private()
+{
+    delete m_signals.loadAcquire();
+}
+
+FakeDeviceSignals *FakeDevice::Private::signalSource()
+{
+    FakeDeviceSignals *source = m_signals.loadAcquire();
+    if (source) {
+        return source;
+    }
+    // Copies may be connected to from several threads at once: one source wins.
+    auto *made = new FakeDeviceSignals;
+    if (m_signals.testAndSetOrdered(nullptr, made, source)) {
+        return made;
+    }
+    delete made;
+    return source;
+}
+
+QString FakeDevice::Private::parentUdi() const
+{
+    return Convert::toText(propertyMap.value(Convert::keyName(parentKey)));
 }
 
 bool FakeDevice::Private::offers(int type) const
 {
     if (!typeTable().isEnumerator(type)) {
-        return offersUnnamed;
+        return offered->unnamed;
     }
-    return type >= 0 && type < 32 ? (offeredTypes >> type) & 1u : offeredOthers.contains(type);
+    return type >= 0 && type < 32 ? (offered->small >> type) & 1u : offered->others.contains(type);
 }
 
 QList<FakeKey> deviceKeys()
@@ -147,13 +160,18 @@ QList<FakeKey> deviceKeys()
 }
 
 FakeDevice::FakeDevice(const QString &udi, const QMap<QString, QVariant> &propertyMap)
-    : d(new Private(udi, propertyMap))
+    : d(QSharedPointer<Private>::create(udi, propertyMap))
 {
 }
 
 FakeDevice::FakeDevice(const FakeDevice &other)
+    : FakeDevice(other.d)
+{
+}
+
+FakeDevice::FakeDevice(const QSharedPointer<Private> &state)
     : Vorlix::Ifaces::Device(nullptr)
-    , d(other.d)
+    , d(state)
 {
 }
 
@@ -161,17 +179,17 @@ FakeDevice::~FakeDevice() = default;
 
 void FakeDevice::connectNotify(const QMetaMethod &signal)
 {
-    // Most copies (a registry's record, the manager's own) are never listened to: a relay
-    // made for each would cost every device two connections per copy. A copy relays a
-    // signal of the shared state from the first connection to it on; a change announced
-    // before has nobody to reach through this copy.
+    // Most copies (a registry's record's, a query's) are never listened to: a relay made for
+    // each would cost every device two connections per copy, and its state an object. A copy
+    // relays a signal of the shared state from the first connection to it on; a change
+    // announced before has nobody to reach through this copy.
     struct Relay
     {
         QMetaMethod changedIn, changedOut, raisedIn, raisedOut;
     };
     static const Relay relay = [] {
         qRegisterMetaType<QMap<QString, int>>("QMap<QString,int>");
-        const QMetaObject &in = Private::staticMetaObject;
+        const QMetaObject &in = FakeDeviceSignals::staticMetaObject;
         const QMetaObject &out = FakeDevice::staticMetaObject;
         const char changed[] = "propertyChanged(QMap<QString,int>)";
         const char raised[] = "conditionRaised(QString,QString)";
@@ -179,9 +197,9 @@ void FakeDevice::connectNotify(const QMetaMethod &signal)
             in.method(in.indexOfSignal(raised)), out.method(out.indexOfSignal(raised)) };
     }();
     if (signal == relay.changedOut) {
-        connect(d.data(), relay.changedIn, this, relay.changedOut, Qt::UniqueConnection);
+        connect(d->signalSource(), relay.changedIn, this, relay.changedOut, Qt::UniqueConnection);
     } else if (signal == relay.raisedOut) {
-        connect(d.data(), relay.raisedIn, this, relay.raisedOut, Qt::UniqueConnection);
+        connect(d->signalSource(), relay.raisedIn, this, relay.raisedOut, Qt::UniqueConnection);
     }
     Vorlix::Ifaces::Device::connectNotify(signal);
 }
@@ -245,7 +263,7 @@ QString FakeDevice::description() const
 
 bool FakeDevice::queryDeviceInterface(const Vorlix::DeviceInterface::Type &type) const
 {
-    // The same answer as looking typeToString(type) up in interfaceList.
+    // The same answer as looking typeToString(type) up in the interface list.
     return d->offers(type);
 }
 
@@ -277,7 +295,10 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
     } else {
         d->propertyMap.insert(key, value);
     }
-    Q_EMIT d->propertyChanged(Change { { key, existed ? PropertyModified : PropertyAdded } });
+    if (FakeDeviceSignals *source = d->existingSignalSource()) {
+        Q_EMIT source->propertyChanged(
+            Change { { key, existed ? PropertyModified : PropertyAdded } });
+    }
     return true;
 }
 
@@ -287,7 +308,9 @@ bool FakeDevice::removeProperty(const QString &key)
         return false;
     }
     d->propertyMap.remove(key);
-    Q_EMIT d->propertyChanged(Change { { key, PropertyRemoved } });
+    if (FakeDeviceSignals *source = d->existingSignalSource()) {
+        Q_EMIT source->propertyChanged(Change { { key, PropertyRemoved } });
+    }
     return true;
 }
 
@@ -333,6 +356,8 @@ bool FakeDevice::isBroken()
 
 void FakeDevice::raiseCondition(const QString &condition, const QString &reason)
 {
-    Q_EMIT d->conditionRaised(condition, reason);
+    if (FakeDeviceSignals *source = d->existingSignalSource()) {
+        Q_EMIT source->conditionRaised(condition, reason);
+    }
 }
 }

@@ -73,6 +73,10 @@ protected:
     void connectNotify(const QMetaMethod &signal) override;
 
 private:
+    friend class FakeManager;
+    /// A copy of the device whose state is @p state.
+    explicit FakeDevice(const QSharedPointer<Private> &state);
+
     QSharedPointer<Private> d;
 };
 }

@@ -38,6 +38,10 @@ public:
 Q_SIGNALS:
     void propertyChanged(const QMap<QString, int> &changes) override;
     void conditionRaised(const QString &condition, const QString &reason) override;
+
+protected:
+    /// Relays the device's signal only once something connects to this object's.
+    void connectNotify(const QMetaMethod &signal) override;
 };
 }
 }

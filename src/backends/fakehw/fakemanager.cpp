@@ -1,4 +1,4 @@
-#include <Vorlix/private/fakehw/fakedevice.h>
+#include "fakedevice_p.h"
 #include <Vorlix/private/fakehw/fakemanager.h>
 #include <Vorlix/private/fakehw/machinefile_p.h>
 
@@ -6,12 +6,22 @@
 
 namespace Vorlix::Backends::Fake
 {
+namespace
+{
+using DeviceState = QSharedPointer<FakeDevice::Private>;
+
+DeviceState newState(const QString &udi, const QMap<QString, QVariant> &properties)
+{
+    return DeviceState::create(udi, properties);
+}
+}
+
 class FakeManager::Private
 {
 public:
-    ~Private() { qDeleteAll(loadedDevices); }
-
-    QMap<QString, FakeDevice *> loadedDevices;
+    // A loaded device is its shared state: nobody but createDevice() ever sees the manager's
+    // own device, so it keeps no device object, only what every copy shares.
+    QMap<QString, DeviceState> loadedDevices;
     QMap<QString, QMap<QString, QVariant>> hiddenDevices;
     QString xmlFile;
     // The answers to queries without a parent, by type (Unknown: all devices). A device's
@@ -86,13 +96,13 @@ QStringList FakeManager::devicesFromQuery(
         }
     }
     QStringList udis;
-    for (const FakeDevice *device : std::as_const(d->loadedDevices)) {
+    for (const DeviceState &device : std::as_const(d->loadedDevices)) {
         // The parent is a property, which may change at any time: never cached.
         if (!parentUdi.isEmpty() && device->parentUdi() != parentUdi) {
             continue;
         }
-        if (anyType || device->queryDeviceInterface(type)) {
-            udis.append(device->udi());
+        if (anyType || device->offers(type)) {
+            udis.append(device->udi);
         }
     }
     if (parentUdi.isEmpty()) {
@@ -103,8 +113,8 @@ QStringList FakeManager::devicesFromQuery(
 
 QObject *FakeManager::createDevice(const QString &udi)
 {
-    const FakeDevice *device = d->loadedDevices.value(udi);
-    return device ? new FakeDevice(*device) : nullptr;
+    const auto it = d->loadedDevices.constFind(udi);
+    return it == d->loadedDevices.constEnd() ? nullptr : new FakeDevice(it.value());
 }
 
 void FakeManager::plug(const QString &udi)
@@ -115,22 +125,25 @@ void FakeManager::plug(const QString &udi)
     }
     const QMap<QString, QVariant> properties = it.value();
     d->hiddenDevices.erase(it);
-    delete d->loadedDevices.value(udi); // loaded again by a reread since it was unplugged
-    d->loadedDevices.insert(udi, new FakeDevice(udi, properties));
+    // Replaces a device loaded again by a reread since it was unplugged.
+    d->loadedDevices.insert(udi, newState(udi, properties));
     d->devicesOfType.clear();
     Q_EMIT deviceAdded(udi);
 }
 
 void FakeManager::unplug(const QString &udi)
 {
-    FakeDevice *device = d->loadedDevices.take(udi);
-    if (!device) {
+    const auto it = d->loadedDevices.find(udi);
+    if (it == d->loadedDevices.end()) {
         return;
     }
+    // Copies handed out keep the state; the manager lets go of it after the announcement,
+    // as it used to delete its own device object then.
+    const DeviceState device = it.value();
+    d->loadedDevices.erase(it);
     d->devicesOfType.clear();
-    d->hiddenDevices.insert(udi, device->allProperties());
+    d->hiddenDevices.insert(udi, device->propertyMap);
     Q_EMIT deviceRemoved(udi);
-    delete device;
 }
 
 void FakeManager::parseMachineFile()
@@ -158,8 +171,8 @@ void FakeManager::parseMachineFile()
         if (entry.properties.isEmpty()) {
             continue;
         }
-        delete d->loadedDevices.value(entry.udi); // a later entry replaces an earlier one
-        d->loadedDevices.insert(entry.udi, new FakeDevice(entry.udi, entry.properties));
+        // A later entry replaces an earlier one.
+        d->loadedDevices.insert(entry.udi, newState(entry.udi, entry.properties));
         d->devicesOfType.clear();
         Q_EMIT deviceAdded(entry.udi);
     }

@@ -2,6 +2,8 @@
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakestorageaccess.h>
 
+#include <QMetaMethod>
+
 namespace Vorlix::Backends::Fake
 {
 namespace
@@ -20,10 +22,22 @@ QList<FakeKey> FakeStorageAccess::keys()
 FakeStorageAccess::FakeStorageAccess(FakeDevice *device)
     : FakeDeviceInterface(device)
 {
-    connect(device, &FakeDevice::propertyChanged, this, &FakeStorageAccess::onPropertyChanged);
 }
 
 FakeStorageAccess::~FakeStorageAccess() = default;
+
+void FakeStorageAccess::connectNotify(const QMetaMethod &signal)
+{
+    // The property changes matter only to accessibilityChanged, and it only to its receivers:
+    // an object nobody listens to costs its device no connection.
+    static const QMetaMethod accessibility
+        = QMetaMethod::fromSignal(&FakeStorageAccess::accessibilityChanged);
+    if (signal == accessibility) {
+        connect(fakeDevice(), &FakeDevice::propertyChanged, this,
+            &FakeStorageAccess::onPropertyChanged, Qt::UniqueConnection);
+    }
+    FakeDeviceInterface::connectNotify(signal);
+}
 
 bool FakeStorageAccess::isAccessible() const
 {

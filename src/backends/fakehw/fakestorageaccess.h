@@ -52,6 +52,10 @@ public Q_SLOTS:
     bool setup() override;
     bool teardown() override;
 
+protected:
+    /// Follows the device's changes once something listens to accessibilityChanged.
+    void connectNotify(const QMetaMethod &signal) override;
+
 private Q_SLOTS:
     void onPropertyChanged(const QMap<QString, int> &changes);
 };
