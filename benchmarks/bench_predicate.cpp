@@ -5,10 +5,11 @@
 #include <array>
 
 // parse: reading the five example texts of the predicate language, against building the
-// same five predicates in code. build: an n-term conjunction made with &=, whose cost
-// must grow linearly with n. buildRightNested and buildLeftNested: the same conjunction
-// made with &, each new term in front (a & (b & ...)) or behind ((a & b) & ...); measured
-// against build, they must stay within a small factor of it at every n.
+// same five predicates in code. parseConjunction: reading a conjunction of 1 000 property
+// checks, against building the same terms into it with &=. build: an n-term conjunction made with
+// &=, whose cost must grow linearly with n. buildRightNested and buildLeftNested: the same
+// conjunction made with &, each new term in front (a & (b & ...)) or behind ((a & b) & ...);
+// measured against build, they must stay within a small factor of it at every n.
 
 namespace
 {
@@ -68,6 +69,45 @@ void parseBaseline(benchmark::State &state)
     }
 }
 
+// The terms of the long conjunction; distinct values, so no two terms read alike.
+constexpr int conjunctionTerms = 1000;
+
+Predicate conjunctionTerm(int i)
+{
+    return Predicate(DeviceInterface::Block, QStringLiteral("major"), i);
+}
+
+Predicate builtConjunction()
+{
+    Predicate conjunction = conjunctionTerm(0);
+    for (int i = 1; i < conjunctionTerms; ++i) {
+        conjunction &= conjunctionTerm(i);
+    }
+    return conjunction;
+}
+
+void parseConjunction(benchmark::State &state)
+{
+    // "[[Block.major == 0 AND Block.major == 1] AND ...]", the text form of what &= builds.
+    const Predicate built = builtConjunction();
+    const QString text = built.toString();
+    for (auto _ : state) {
+        Predicate predicate = Predicate::fromString(text);
+        benchmark::DoNotOptimize(predicate);
+    }
+    if (Predicate::fromString(text).toString() != text) {
+        state.SkipWithError("the text does not read as the predicate built in code");
+    }
+}
+
+void parseConjunctionBaseline(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Predicate predicate = builtConjunction();
+        benchmark::DoNotOptimize(predicate);
+    }
+}
+
 void build(benchmark::State &state)
 {
     const int terms = int(state.range(0));
@@ -114,6 +154,8 @@ void buildLeftNested(benchmark::State &state)
 
 BENCHMARK(parse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parseBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseConjunction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseConjunctionBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(build)
     ->Arg(1000)
     ->Arg(2000)

@@ -257,6 +257,8 @@ QList<Row> buildRows(const Results &r)
 
     rows.append(singleRatioRow(
         r, QStringLiteral("parse"), QStringLiteral("parse"), QStringLiteral("parseBaseline"), 5));
+    rows.append(singleRatioRow(r, QStringLiteral("parse (1 000-term conjunction)"),
+        QStringLiteral("parseConjunction"), QStringLiteral("parseConjunctionBaseline"), 3));
 
     Row build;
     build.name = QStringLiteral("build (t(2n)/t(n))");

@@ -1,12 +1,13 @@
 // Any bytes as predicate text. A valid result is printed and read back (the text must survive
 // whenever the text form promises it), copied, combined, and matched against the devices of a
-// small machine, directly and as a device query. Reading a text writes a bounded number of
-// warnings of bounded size, however many characters it skips.
+// small machine, directly, prepared once for all of them, and as a device query. Reading a text
+// writes a bounded number of warnings of bounded size, however many characters it skips.
 
 #include "fuzzcommon.h"
 
 #include <Vorlix/Device>
 #include <Vorlix/Predicate>
+#include <Vorlix/private/predicate_p.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -154,8 +155,13 @@ void check(const QString &text)
     FUZZ_CHECK(
         inFront.toString() == QLatin1String("[IS StorageVolume AND ") + printed + QLatin1Char(']'));
 
+    // One prepared form for every device, as a query uses it, gives what resolving each
+    // check afresh gives.
+    Vorlix::PreparedPredicate prepared(predicate);
     for (const Device &device : std::as_const(*devices)) {
         const bool matched = predicate.matches(device);
+        FUZZ_CHECK(prepared.matches(device) == matched);
+        FUZZ_CHECK(Vorlix::PredicateInternals::matchesUnprepared(predicate, device) == matched);
         FUZZ_CHECK(copy.matches(device) == matched);
         FUZZ_CHECK(both.matches(device) == (matched && other.matches(device)));
         FUZZ_CHECK(either.matches(device) == matched);

@@ -22,16 +22,31 @@ DevicePrivate::DevicePrivate(const QString &udi)
 DevicePrivate::~DevicePrivate()
 {
     setBackendObject(nullptr);
+    // Records die in their registry's thread (or after the registry ended), so the registry
+    // is told at once rather than through a queued signal.
+    if (DeviceManagerPrivate *registry = m_registry.loadRelaxed()) {
+        registry->_k_destroyed(this);
+    }
 }
 
-void DevicePrivate::setBackendObject(QObject *object)
+void DevicePrivate::dropBackendObject()
 {
     if (QObject *old = m_backendObject.data()) {
         disconnect(old, nullptr, this, nullptr);
         delete old;
     }
-    m_backendObject = object;
+    m_backendObject = nullptr;
+    m_device = nullptr;
+}
+
+void DevicePrivate::setBackendObject(QObject *object)
+{
+    dropBackendObject();
+    m_pending = false;
+    m_listed = object != nullptr;
     if (object) {
+        m_backendObject = object;
+        m_device = qobject_cast<Ifaces::Device *>(object);
         connect(object, &QObject::destroyed, this, &DevicePrivate::_k_destroyed);
     }
     if (clearInterfaces() && !ref.deref()) {
@@ -40,6 +55,18 @@ void DevicePrivate::setBackendObject(QObject *object)
         m_deletionScheduled = true;
         deleteLater();
     }
+}
+
+void DevicePrivate::askBackend()
+{
+    // Only the record's own thread may make its backend objects; elsewhere the device
+    // reads as invalid, and after the registry ended it stays so.
+    DeviceManagerPrivate *registry = m_registry.loadRelaxed();
+    if (!registry || registry != DeviceManagerPrivate::current()) {
+        return;
+    }
+    m_pending = false; // first: a backend that looks at the device meanwhile does not recurse
+    setBackendObject(registry->createBackendObject(m_udi));
 }
 
 bool DevicePrivate::tryRef()
@@ -53,19 +80,39 @@ bool DevicePrivate::tryRef()
     return false;
 }
 
-void DevicePrivate::release(DevicePrivate *record)
+void DevicePrivate::releaseLast(DevicePrivate *record)
 {
-    if (record->ref.deref()) {
+    // Nobody can take the record back now but its own thread, so reading it here is safe.
+    DeviceManagerPrivate *registry = record->m_registry.loadRelaxed();
+    if (registry && registry == DeviceManagerPrivate::current()) {
+        record->lastHandleGone();
         return;
     }
-    // Nobody can take the record back now, so reading it here is safe. A record of an
-    // ended thread has no thread any more and is deleted by whoever drops it last.
+    // A record of an ended thread has no thread any more and is deleted by whoever drops
+    // it last.
     QThread *owner = record->thread();
     if (owner && owner != QThread::currentThread()) {
         record->deleteLater();
     } else {
         delete record;
     }
+}
+
+void DevicePrivate::lastHandleGone()
+{
+    // Only the UDIs a backend knows are worth keeping, so dormant records never outnumber
+    // the devices; the others go now, as a removed device's record does.
+    if (m_pending ? !m_listed : m_backendObject.isNull()) {
+        delete this;
+        return;
+    }
+    if (!m_pending) {
+        // The backend object goes with the last handle, as if the record had: the next
+        // handle gets a new one.
+        dropBackendObject();
+        m_pending = true;
+    }
+    m_dormant = true;
 }
 
 void DevicePrivate::releaseDeferred()
@@ -109,11 +156,10 @@ void DevicePrivate::setInterface(DeviceInterface::Type type, DeviceInterface *ob
 
 void DevicePrivate::detachForShutdown()
 {
-    if (QObject *old = m_backendObject.data()) {
-        disconnect(old, nullptr, this, nullptr);
-        delete old;
-    }
-    m_backendObject = nullptr;
+    dropBackendObject();
+    m_pending = false;
+    m_listed = false;
+    m_registry.storeRelaxed(nullptr);
     if (clearInterfaces()) {
         ref.deref(); // the caller's reference keeps the count above zero
     }
@@ -178,7 +224,7 @@ namespace
 template<typename R, typename Op>
 R ask(const DevicePrivate *d, R fallback, Op op)
 {
-    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    Ifaces::Device *backend = d->backendDevice();
     return backend ? op(backend) : fallback;
 }
 }
@@ -245,7 +291,7 @@ DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type)
 
 const DeviceInterface *Device::asDeviceInterface(const DeviceInterface::Type &type) const
 {
-    auto *backend = qobject_cast<Ifaces::Device *>(d->backendObject());
+    Ifaces::Device *backend = d->backendDevice();
     if (!backend) {
         return nullptr;
     }

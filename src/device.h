@@ -102,6 +102,12 @@ public:
     }
 
 private:
+    /// Takes over a reference the registry took on @p record.
+    explicit Device(DevicePrivate *record) noexcept
+        : d(record)
+    {
+    }
+
     DevicePrivate *d; // shared, reference-counted record; never null
     friend class DeviceManagerPrivate;
     friend class DevicePrivate;

@@ -12,6 +12,7 @@
 #include <Vorlix/deviceinterface.h>
 #include <Vorlix/vorlix_export.h>
 
+#include <QAtomicPointer>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -20,11 +21,21 @@
 namespace Vorlix
 {
 class Device;
+class DeviceManagerPrivate;
+namespace Ifaces
+{
+class Device;
+}
 
 /**
  * The record all handles of one UDI in one thread share. It owns the backend device
  * object and the frontend interfaces created for it. One reference per handle, plus
  * one the record holds on itself while it caches interfaces.
+ *
+ * The backend is asked for its device object on first use in the record's thread, not
+ * when the record is made: most handles a query returns are never looked at. A record
+ * whose last handle goes in its own thread drops its backend object, but its registry may
+ * keep it, unreferenced ("dormant"), for the next handle on the UDI.
  */
 class VORLIX_EXPORT DevicePrivate : public QObject, public QSharedData
 {
@@ -35,7 +46,23 @@ public:
 
     QString udi() const { return m_udi; }
 
-    QObject *backendObject() const { return m_backendObject.data(); }
+    /// The backend device object, asked for now if it has not been since the record was
+    /// made, reused or announced again; null while the device is unknown or removed.
+    QObject *backendObject() const
+    {
+        if (m_pending) {
+            const_cast<DevicePrivate *>(this)->askBackend();
+        }
+        return m_backendObject.data();
+    }
+    /// backendObject() as the backend device contract, cast once per object.
+    Ifaces::Device *backendDevice() const
+    {
+        if (m_pending) {
+            const_cast<DevicePrivate *>(this)->askBackend();
+        }
+        return m_device;
+    }
     /// Replaces (and deletes) the backend device object; always ends every cached interface.
     void setBackendObject(QObject *object);
 
@@ -45,10 +72,15 @@ public:
     /// Takes a reference unless the count is zero: a record on its way out (its deletion
     /// scheduled, or its last handle just dropped in another thread) is never handed out again.
     bool tryRef();
-    /// Drops a handle's reference. The last one deletes the record: at once in the record's
-    /// own thread, through that thread's event loop from any other, so its backend objects
-    /// are always destroyed where they live.
-    static void release(DevicePrivate *record);
+    /// Drops a handle's reference. The last one, in the record's own thread, makes the record
+    /// dormant or deletes it; from any other thread it deletes the record through its thread's
+    /// event loop, so its backend objects are always destroyed where they live.
+    static void release(DevicePrivate *record)
+    {
+        if (!record->ref.deref()) {
+            releaseLast(record);
+        }
+    }
     /// Drops a reference the registry took for its own use; the last one schedules the
     /// deletion through the event loop, as losing the cached interfaces does.
     void releaseDeferred();
@@ -70,12 +102,38 @@ private Q_SLOTS:
     void _k_destroyed(QObject *object);
 
 private:
+    friend class DeviceManagerPrivate;
+
+    static void releaseLast(DevicePrivate *record);
+    void askBackend();
+    void dropBackendObject();
+    void lastHandleGone();
+    /// A reference for a new handle, in the record's thread: wakes a dormant record.
+    bool take()
+    {
+        if (m_dormant) {
+            m_dormant = false;
+            ref.storeRelaxed(1); // no handle anywhere, so no other thread counts
+            return true;
+        }
+        return tryRef();
+    }
     bool clearInterfaces();
 
-    QString m_udi;
-    QPointer<QObject> m_backendObject;
-    QMap<DeviceInterface::Type, QPointer<DeviceInterface>> m_interfaces;
+    // Read and written only in the record's thread, next to the count they go with.
+    bool m_pending = false; // the backend is yet to be asked for the device object
+    bool m_listed = false; // a backend listed or announced the UDI since its last removal
+    bool m_dormant = false; // no reference, kept by the registry for the next handle
     bool m_deletionScheduled = false;
+    QString m_udi;
+    // Null for the null record and once the registry has ended; read by the thread that
+    // drops the last handle, whichever it is.
+    QAtomicPointer<DeviceManagerPrivate> m_registry;
+    QPointer<QObject> m_backendObject;
+    // The same object cast by interface identifier, which compares strings; cleared when
+    // the object is destroyed, as the weak pointer is.
+    Ifaces::Device *m_device = nullptr;
+    QMap<DeviceInterface::Type, QPointer<DeviceInterface>> m_interfaces;
 };
 }
 

@@ -2,6 +2,7 @@
 #include <Vorlix/predicate.h>
 #include <Vorlix/private/devicemanager_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
+#include <Vorlix/private/predicate_p.h>
 #include <Vorlix/storageaccess.h>
 #include <Vorlix/storagevolume.h>
 
@@ -25,22 +26,16 @@ QList<Ifaces::DeviceManager *> threadBackends()
     }
     return result;
 }
-
-void appendHandles(QList<Device> &list, const QStringList &udis)
-{
-    list.reserve(list.size() + udis.size());
-    for (const QString &udi : udis) {
-        list.append(Device(udi));
-    }
-}
 }
 
 QList<Device> Device::allDevices()
 {
     QList<Device> list;
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
-        appendHandles(list, backend->allDevices());
+        registry->appendHandles(
+            list, backend, DeviceManagerPrivate::AllDevicesQuery, backend->allDevices());
     }
     return list;
 }
@@ -48,10 +43,14 @@ QList<Device> Device::allDevices()
 QList<Device> Device::listFromType(const DeviceInterface::Type &type, const QString &parentUdi)
 {
     QList<Device> list;
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
+    // Answers for a parent are made anew each time: the parent is a property that may change.
+    const int query = parentUdi.isEmpty() ? int(type) : DeviceManagerPrivate::NoReuse;
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
         if (backend->supportedInterfaces().contains(type)) {
-            appendHandles(list, backend->devicesFromQuery(parentUdi, type));
+            registry->appendHandles(
+                list, backend, query, backend->devicesFromQuery(parentUdi, type));
         }
     }
     return list;
@@ -61,10 +60,16 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
 {
     QList<Device> list;
     const bool valid = predicate.isValid();
+    PreparedPredicate prepared(predicate); // resolves each property check once, not per device
     const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
+    DeviceManagerPrivate *registry = DeviceManagerPrivate::instance();
+    const bool reuse = parentUdi.isEmpty();
     const QList<Ifaces::DeviceManager *> backends = threadBackends();
     for (Ifaces::DeviceManager *backend : backends) {
-        QStringList candidates;
+        // The candidates as handles, through the registry's reuse of a backend's unchanged
+        // answers: a query asked again costs no lookup per candidate.
+        QList<Device> candidates;
+        qsizetype answers = 0;
         if (valid) {
             // Only the devices of the types the predicate can concern need to be looked at.
             const QSet<DeviceInterface::Type> types
@@ -75,24 +80,33 @@ QList<Device> Device::listFromQuery(const Predicate &predicate, const QString &p
             QList<DeviceInterface::Type> ordered(types.cbegin(), types.cend());
             std::sort(ordered.begin(), ordered.end());
             for (DeviceInterface::Type type : std::as_const(ordered)) {
-                candidates += backend->devicesFromQuery(parentUdi, type);
+                registry->appendHandles(candidates, backend,
+                    reuse ? int(type) : DeviceManagerPrivate::NoReuse,
+                    backend->devicesFromQuery(parentUdi, type));
             }
+            answers = ordered.size();
         } else {
-            candidates = backend->allDevices();
+            registry->appendHandles(
+                candidates, backend, DeviceManagerPrivate::AllDevicesQuery, backend->allDevices());
+            answers = 1;
         }
 
-        // A device offering several of the types is examined once, where it first came.
-        QSet<QString> seen;
-        seen.reserve(candidates.size());
-        for (const QString &udi : std::as_const(candidates)) {
-            const qsizetype before = seen.size();
-            seen.insert(udi); // one lookup, not contains() and then insert()
-            if (seen.size() == before) {
-                continue;
+        // A device offering several of the types is examined once, where it first came. One
+        // answer lists each device once, and handles of one UDI share their record.
+        QSet<const DevicePrivate *> seen;
+        if (answers > 1) {
+            seen.reserve(candidates.size());
+        }
+        for (Device &device : candidates) {
+            if (answers > 1) {
+                const qsizetype before = seen.size();
+                seen.insert(device.d); // one lookup, not contains() and then insert()
+                if (seen.size() == before) {
+                    continue;
+                }
             }
-            Device device(udi);
-            if (!valid || predicate.matches(device)) {
-                list.append(device);
+            if (!valid || prepared.matches(device)) {
+                list.append(std::move(device));
             }
         }
     }

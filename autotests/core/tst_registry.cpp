@@ -48,6 +48,12 @@ private Q_SLOTS:
     void pendingDeletionIsNotHandedOut();
     void registryEndReleasesCachedRecords();
     void releasedRegistryReadsAgain();
+    void handleAfterTheLastOne_data();
+    void handleAfterTheLastOne();
+    void removedBeforeFirstUse_data();
+    void removedBeforeFirstUse();
+    void repeatedQueryAfterRecordEnded();
+    void repeatedQueryAfterLastHandleElsewhere();
 };
 
 void TestRegistry::init()
@@ -420,8 +426,9 @@ void TestRegistry::lateRemovalKeepsNewerRecord()
         released.acquire();
         const Device newer(udi);
         QObject *backend = backendDevice(newer);
-        // Delivers the late removal (an adopted thread has no event dispatcher to process).
-        QCoreApplication::sendPostedEvents();
+        // Delivers the late removal (an adopted thread has no event loop to run it; a deletion
+        // posted from another thread is delivered only when asked for by its type).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const Device again(udi);
         sameRecordAfterwards = backend && backendDevice(again) == backend;
         validAfterwards = again.isValid();
@@ -529,6 +536,7 @@ void TestRegistry::registryEndReleasesCachedRecords()
     // of the sanitizer build sees the rest); one a handle still holds stays usable.
     Device survivor;
     runInFreshThread([&survivor] {
+        Device::allDevices(); // records nobody holds any more
         Device(QStringLiteral(P "/computer")).asDeviceInterface(DeviceInterface::GenericInterface);
         survivor = Device(QStringLiteral(P "/volume"));
         QVERIFY(survivor.asDeviceInterface(DeviceInterface::GenericInterface));
@@ -560,6 +568,177 @@ void TestRegistry::releasedRegistryReadsAgain()
         setMachine(testData("core-small.xml"));
         QCOMPARE(Device::allDevices().size(), 3);
     });
+}
+
+namespace
+{
+QStringList udisOf(const QList<Device> &devices)
+{
+    QStringList udis;
+    for (const Device &device : devices) {
+        udis.append(device.udi());
+    }
+    return udis;
+}
+}
+
+// A UDI whose last handle went may get its record back; whatever happened in between, the next
+// handle sees the device as it is now, with a backend object of its own.
+void TestRegistry::handleAfterTheLastOne_data()
+{
+    QTest::addColumn<bool>("fromQuery");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<int>("unplugs"); // while nobody holds it
+    QTest::addColumn<int>("plugs");
+    QTest::addRow("queried, untouched") << true << false << 0 << 0;
+    QTest::addRow("queried, used") << true << true << 0 << 0;
+    QTest::addRow("constructed, untouched") << false << false << 0 << 0;
+    QTest::addRow("constructed, used") << false << true << 0 << 0;
+    QTest::addRow("queried, removed") << true << false << 1 << 0;
+    QTest::addRow("used, removed") << false << true << 1 << 0;
+    QTest::addRow("queried, removed and added") << true << false << 1 << 1;
+    QTest::addRow("used, removed and added") << true << true << 1 << 1;
+}
+
+void TestRegistry::handleAfterTheLastOne()
+{
+    QFETCH(bool, fromQuery);
+    QFETCH(bool, used);
+    QFETCH(int, unplugs);
+    QFETCH(int, plugs);
+    runInFreshThread([&] {
+        const QString udi = QStringLiteral(P "/storage_drive");
+        QPointer<QObject> before;
+        {
+            const QList<Device> held = fromQuery
+                ? Device::listFromType(DeviceInterface::StorageDrive)
+                : QList<Device> { Device(udi) };
+            QCOMPARE(udisOf(held), QStringList { udi });
+            if (used) {
+                before = backendDevice(held.first());
+                QVERIFY(before);
+            }
+        }
+        QVERIFY(!before);
+        for (int i = 0; i < unplugs; ++i) {
+            FakeManager::threadManager()->unplug(udi);
+        }
+        for (int i = 0; i < plugs; ++i) {
+            FakeManager::threadManager()->plug(udi);
+        }
+        const bool present = unplugs == plugs;
+        const Device again(udi);
+        QCOMPARE(again.isValid(), present);
+        QCOMPARE(again.product(), present ? QStringLiteral("USB Disk") : QString());
+        const QList<Device> listed = Device::listFromType(DeviceInterface::StorageDrive);
+        QCOMPARE(udisOf(listed), present ? QStringList { udi } : QStringList());
+        if (present) {
+            QPointer<QObject> after = backendDevice(again);
+            QVERIFY(after);
+            QCOMPARE(backendDevice(listed.first()), after.data());
+            QVERIFY(again.asDeviceInterface(DeviceInterface::StorageDrive));
+        }
+    });
+}
+
+// Handles that nobody has looked at yet follow removals like any other.
+void TestRegistry::removedBeforeFirstUse_data()
+{
+    QTest::addColumn<bool>("addedAgain");
+    QTest::addRow("removed") << false;
+    QTest::addRow("removed and added") << true;
+}
+
+void TestRegistry::removedBeforeFirstUse()
+{
+    QFETCH(bool, addedAgain);
+    runInFreshThread([&] {
+        const QString udi = QStringLiteral(P "/volume");
+        const QList<Device> volumes = Device::listFromType(DeviceInterface::StorageVolume);
+        const Device constructed(udi);
+        QCOMPARE(udisOf(volumes), QStringList { udi });
+        FakeManager::threadManager()->unplug(udi);
+        if (addedAgain) {
+            FakeManager::threadManager()->plug(udi);
+        }
+        for (const Device &device : { volumes.first(), constructed }) {
+            QCOMPARE(device.isValid(), addedAgain);
+            QCOMPARE(device.isDeviceInterface(DeviceInterface::StorageVolume), addedAgain);
+            QCOMPARE(bool(device.asDeviceInterface(DeviceInterface::StorageVolume)), addedAgain);
+        }
+        QCOMPARE(backendDevice(volumes.first()), backendDevice(constructed));
+        if (!addedAgain) {
+            FakeManager::threadManager()->plug(udi);
+            QVERIFY(volumes.first().isValid());
+            QCOMPARE(volumes.first().emblems(), QStringList { QStringLiteral("emblem-unmounted") });
+        }
+    });
+}
+
+// The backend answers a repeated query with the same list; the records of the answer before
+// may be gone by then.
+void TestRegistry::repeatedQueryAfterRecordEnded()
+{
+    runInFreshThread([] {
+        const QString udi = QStringLiteral(P "/volume");
+        {
+            const QList<Device> first = Device::listFromType(DeviceInterface::Block);
+            QCOMPARE(first.size(), 2);
+            // Its owner takes the backend object: the record is left with nothing and ends
+            // with its last handle, while the device stays in the machine.
+            delete backendDevice(first.last());
+            QVERIFY(!first.last().isValid());
+        }
+        const QList<Device> second = Device::listFromType(DeviceInterface::Block);
+        QCOMPARE(udisOf(second), QStringList({ QStringLiteral(P "/storage_drive"), udi }));
+        for (const Device &device : second) {
+            QVERIFY(device.isValid());
+            QCOMPARE(backendDevice(device), backendDevice(Device(device.udi())));
+        }
+    });
+}
+
+// A query in a record's thread while that record's last handle has just gone elsewhere gets a
+// new record, which the old one's late end leaves alone.
+void TestRegistry::repeatedQueryAfterLastHandleElsewhere()
+{
+    const QString udi = QStringLiteral(P "/volume");
+    Semaphore handedOver;
+    Semaphore released;
+    std::optional<QList<Device>> foreign;
+    bool validWhilePending = false;
+    bool sameRecordAfterwards = false;
+    bool endedWithLastHandle = false;
+
+    TestThread owner([&] {
+        QObject *before = nullptr;
+        {
+            const QList<Device> volumes = Device::listFromType(DeviceInterface::StorageVolume);
+            before = backendDevice(volumes.first());
+            foreign.emplace(volumes);
+        }
+        handedOver.release();
+        released.acquire();
+        QPointer<QObject> backend;
+        {
+            const QList<Device> again = Device::listFromType(DeviceInterface::StorageVolume);
+            backend = backendDevice(again.first());
+            validWhilePending = again.first().isValid() && backend && before;
+            // Ends the old record (an adopted thread has no event loop to do it).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<Device> third = Device::listFromType(DeviceInterface::StorageVolume);
+            sameRecordAfterwards
+                = backend && backendDevice(third.first()) == backend && third.first().isValid();
+        }
+        endedWithLastHandle = !backend && Device(udi).isValid();
+    });
+    handedOver.acquire();
+    foreign.reset(); // the record's last handles go here, in the test's thread
+    released.release();
+    QVERIFY(owner.wait(10000));
+    QVERIFY(validWhilePending);
+    QVERIFY(sameRecordAfterwards);
+    QVERIFY(endedWithLastHandle);
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Vorlix::Device;
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void listFromQueryWithoutBackend();
     void labelsBeyondLatin1_data();
     void labelsBeyondLatin1();
+    void preparedMatchesUnprepared_data();
+    void preparedMatchesUnprepared();
 };
 
 void TstPredicate::initTestCase()
@@ -767,6 +770,146 @@ void TstPredicate::labelsBeyondLatin1()
     QCOMPARE(fromText, devices);
     QCOMPARE(fromObject, devices);
     QCOMPARE(fromPrinted, devices);
+}
+
+void TstPredicate::preparedMatchesUnprepared_data()
+{
+    QTest::addColumn<QString>("machine");
+    const QDir examples(QStringLiteral(VORLIX_TEST_DATA_DIR "/../../examples/machines"));
+    const QStringList names = examples.entryList({ QStringLiteral("*.xml") }, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QTest::addRow("%s", qPrintable(name)) << examples.filePath(name);
+    }
+    for (const char *name : { "predicate-machine.xml", "predicate-labels.xml",
+             "interfaces-predicates.xml", "storage-predicates.xml" }) {
+        QTest::addRow("%s", name) << testData(name);
+    }
+}
+
+// A predicate prepared once and matched against every device of a machine gives what
+// resolving each property check afresh for every device gives: for the texts the tests
+// read and for values only code can build (numbers for enumerations, no value, unknown
+// types and properties, invalid operands).
+void TstPredicate::preparedMatchesUnprepared()
+{
+    QFETCH(QString, machine);
+
+    const char *const texts[] = {
+        "IS StorageVolume",
+        "IS Block",
+        "IS NoSuchType",
+        "StorageVolume.usage == 'FileSystem'",
+        "StorageVolume.usage == 'Filesystem'",
+        "StorageVolume.usage == 'PartitionTable'",
+        "StorageVolume.usage == 2",
+        "StorageVolume.usage == 7",
+        "StorageVolume.usage & 2",
+        "StorageVolume.usage & 'FileSystem'",
+        "StorageVolume.fsType == 'exfat'",
+        "StorageVolume.fsType == 'ext4'",
+        "StorageVolume.label == ''",
+        "StorageVolume.size == 0",
+        "StorageVolume.ignored == false",
+        "[IS StorageVolume AND StorageVolume.usage == 'FileSystem']",
+        "[IS StorageDrive AND StorageDrive.removable == true]",
+        "[ IS StorageDrive AND StorageDrive.removable == false ]",
+        "[ [ IS Camera OR IS PortableMediaPlayer ] AND Block.major == 8 ]",
+        "[IS OpticalDrive AND StorageDrive.bus == 'Usb']",
+        "[StorageDrive.bus == 'Usb' OR StorageDrive.bus == 'Ide']",
+        "StorageDrive.bus == 'Usb'",
+        "StorageDrive.driveType == 'HardDisk'",
+        "StorageAccess.accessible == true",
+        "StorageAccess.filePath == '/'",
+        "Block.major & 8",
+        "Block.major == 8",
+        "Block.major == -3",
+        "Block.major == 3000000000",
+        "Block.major == '8'",
+        "Block.major == 2.5",
+        "Block.device == '/dev/sda'",
+        "Block.nope == 1",
+        "OpticalDrive.supportedMedia & 'Dvd|Cdr'",
+        "OpticalDrive.supportedMedia == 'Dvdr|Dvd'",
+        "OpticalDrive.supportedMedia & 'Bogus'",
+        "OpticalDisc.discType == 'UnknownDiscType'",
+        "OpticalDisc.discType == 'DvdRom'",
+        "OpticalDisc.availableContent & 'Audio'",
+        "Camera.supportedProtocols == 'usb'",
+        "Camera.supportedProtocols == 'USB'",
+        "Camera.supportedDrivers == 'gphoto'",
+        "Camera.supportedDrivers == {'gphoto'}",
+        "Camera.supportedDrivers == {}",
+        "Camera.supportedDrivers & 1",
+        "PortableMediaPlayer.supportedProtocols == 'ums'",
+        "NetworkShare.type == 'Smb3'",
+        "NetworkShare.type == 'smb3'",
+        "NetworkShare.type == 1",
+        "Battery.chargeState == 'Charging'",
+        "Battery.chargeState == 'Bogus'",
+        "Battery.chargePercent == 100",
+        "Battery.rechargeable == true",
+        "[IS Battery AND Battery.chargeState == 'Discharging']",
+        "Processor.instructionSets & 'IntelSse|IntelSse2'",
+        "Processor.instructionSets & 'IntelMmx'",
+        "Processor.instructionSets & 'IntelSse41'",
+        "Processor.instructionSets & 'AltiVec'",
+        "Processor.instructionSets == 'IntelMmx|IntelSse3|IntelSse4'",
+        "Processor.number == 0",
+        "GenericInterface.nope == 1",
+        "Unknown.major == 1",
+    };
+    QList<Predicate> predicates;
+    for (const char *text : texts) {
+        predicates.append(Predicate::fromString(QString::fromUtf8(text)));
+    }
+    const QString usage = QStringLiteral("usage");
+    const QString media = QStringLiteral("supportedMedia");
+    predicates << Predicate(DI::StorageVolume, usage, QVariant())
+               << Predicate(DI::StorageVolume, usage, QVariant(), Predicate::Mask)
+               << Predicate(DI::StorageVolume, QStringLiteral("label"), QVariant())
+               << Predicate(DI::StorageVolume, usage, qlonglong(2))
+               << Predicate(DI::StorageVolume, usage, true) << Predicate(DI::OpticalDrive, media, 5)
+               << Predicate(DI::OpticalDrive, media, 5, Predicate::Mask)
+               << Predicate(DI::OpticalDrive, media, -1, Predicate::Mask)
+               << Predicate(DI::Processor, QStringLiteral("instructionSets"), 0x6, Predicate::Mask)
+               << Predicate(DI::Unknown, usage, 2) << Predicate(DI::Unknown)
+               << (Predicate() | Predicate(DI::StorageVolume, usage, 2))
+               << (Predicate(DI::StorageVolume, usage, 2) & Predicate())
+               << (Predicate(DI::Block)
+                      & (Predicate(DI::StorageVolume, usage, 1)
+                          | Predicate(
+                              DI::StorageDrive, QStringLiteral("bus"), QStringLiteral("Usb"))))
+               << Predicate();
+
+    QStringList mismatches;
+    int matched = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qobject.connect.warning=false"));
+    const QByteArray previous = qgetenv("VORLIX_FAKEHW");
+    setMachine(machine);
+    runInFreshThread([&] {
+        QList<Device> devices = Device::allDevices();
+        // Both directions, so that checks are resolved on different first devices.
+        const QList<Device> forward = devices;
+        std::reverse(devices.begin(), devices.end());
+        devices += forward;
+        for (const Predicate &predicate : std::as_const(predicates)) {
+            Vorlix::PreparedPredicate prepared(predicate);
+            for (const Device &device : std::as_const(devices)) {
+                const bool expected
+                    = Vorlix::PredicateInternals::matchesUnprepared(predicate, device);
+                matched += expected ? 1 : 0;
+                if (prepared.matches(device) != expected || predicate.matches(device) != expected) {
+                    mismatches << predicate.toString() + QStringLiteral(" on ") + device.udi();
+                }
+            }
+        }
+    });
+    qputenv("VORLIX_FAKEHW", previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
+    QVERIFY(matched > 0);
 }
 
 QTEST_GUILESS_MAIN(TstPredicate)

@@ -470,12 +470,12 @@ void TstPredicateParser::unrecognizedFlood()
 
 void TstPredicateParser::scannerOutOfMemory()
 {
-    // Four tokens carry texts; the scanner itself allocates its state and buffers.
+    // The scanner allocates its state and buffers; tokens are read in place and take none.
     const QByteArray text = "[ Block.major == 'x' OR IS Camera ]";
     int allocations = 0;
     QCOMPARE(Parser::parse(text, -1, &allocations).toString(),
         QStringLiteral("[Block.major == 'x' OR IS Camera]"));
-    QVERIFY(allocations > 4);
+    QVERIFY(allocations > 0);
 
     for (int failing = 0; failing < allocations; ++failing) {
         QTest::ignoreMessage(QtWarningMsg, memoryExhausted);

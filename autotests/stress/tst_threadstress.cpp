@@ -173,7 +173,7 @@ bool Churn::run(int steps, Barrier *barrier)
         for (int i = 0; i < udiCount; ++i) {
             fresh[i].emplace(QLatin1String(udis[i]));
         }
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (int i = 0; i < udiCount && ok; ++i) {
             const Device again { QLatin1String(udis[i]) };
             ok = again.isValid() == m_loaded[i] && backendDevice(again) == backendDevice(*fresh[i]);

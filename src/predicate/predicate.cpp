@@ -6,6 +6,8 @@
 #include <QMetaProperty>
 #include <QSequentialIterable>
 
+#include <cstring>
+
 #include <utility>
 
 // Predicates built in code can be nested far deeper than any call stack allows (a long
@@ -193,44 +195,7 @@ bool Predicate::isValid() const
 
 bool Predicate::matches(const Device &device) const
 {
-    // Left to right with short-circuit. `pending` holds the compounds whose first operand
-    // is being evaluated; a second operand replaces its compound, since its result is the
-    // compound's result.
-    QVarLengthArray<const Private *, 16> pending;
-    const Predicate *current = this;
-    for (;;) {
-        bool result = false;
-        const Private *p = current ? current->d : nullptr;
-        if (p && p->isValid) {
-            switch (p->type) {
-            case Conjunction:
-            case Disjunction:
-                pending.append(p);
-                current = p->operand1;
-                continue;
-            case InterfaceCheck:
-                result = device.isDeviceInterface(p->ifaceType);
-                break;
-            case PropertyCheck:
-                if (const DeviceInterface *iface = device.asDeviceInterface(p->ifaceType)) {
-                    result = PredicateInternals::propertyMatches(
-                        iface, p->property, p->value, p->compOperator);
-                }
-                break;
-            }
-        }
-        for (;;) {
-            if (pending.isEmpty()) {
-                return result;
-            }
-            const Private *compound = takeLast(pending);
-            const bool decided = compound->type == Conjunction ? !result : result;
-            if (!decided) {
-                current = compound->operand2;
-                break;
-            }
-        }
-    }
+    return PreparedPredicate(*this).matches(device);
 }
 
 QSet<DeviceInterface::Type> Predicate::usedTypes() const
@@ -295,6 +260,48 @@ Predicate Predicate::secondOperand() const
 
 // --- PredicateInternals --------------------------------------------------------
 
+bool PredicateInternals::matchesUnprepared(const Predicate &predicate, const Device &device)
+{
+    // Left to right with short-circuit. `pending` holds the compounds whose first operand
+    // is being evaluated; a second operand replaces its compound, since its result is the
+    // compound's result.
+    QVarLengthArray<const Predicate::Private *, 16> pending;
+    const Predicate *current = &predicate;
+    for (;;) {
+        bool result = false;
+        const Predicate::Private *p = current ? current->d : nullptr;
+        if (p && p->isValid) {
+            switch (p->type) {
+            case Predicate::Conjunction:
+            case Predicate::Disjunction:
+                pending.append(p);
+                current = p->operand1;
+                continue;
+            case Predicate::InterfaceCheck:
+                result = device.isDeviceInterface(p->ifaceType);
+                break;
+            case Predicate::PropertyCheck:
+                if (const DeviceInterface *iface = device.asDeviceInterface(p->ifaceType)) {
+                    result = PredicateInternals::propertyMatches(
+                        iface, p->property, p->value, p->compOperator);
+                }
+                break;
+            }
+        }
+        for (;;) {
+            if (pending.isEmpty()) {
+                return result;
+            }
+            const Predicate::Private *compound = takeLast(pending);
+            const bool decided = compound->type == Predicate::Conjunction ? !result : result;
+            if (!decided) {
+                current = compound->operand2;
+                break;
+            }
+        }
+    }
+}
+
 void PredicateInternals::becomeCompound(
     Predicate &predicate, Predicate::Type type, Predicate *first, Predicate *second)
 {
@@ -320,11 +327,21 @@ Predicate *PredicateInternals::makeCompound(
     return compound;
 }
 
-Predicate PredicateInternals::take(Predicate &from)
+Predicate *PredicateInternals::makePropertyCheck(DeviceInterface::Type type,
+    const QString &property, QVariant &&value, Predicate::ComparisonOperator compOperator)
 {
-    Predicate result;
-    std::swap(result.d, from.d);
-    return result;
+    auto *d = new Predicate::Private;
+    d->isValid = true;
+    d->ifaceType = type;
+    d->property = property;
+    d->value = std::move(value);
+    d->compOperator = compOperator;
+    return new Predicate(d);
+}
+
+Predicate PredicateInternals::take(Predicate &dying)
+{
+    return Predicate(std::exchange(dying.d, nullptr));
 }
 
 namespace
@@ -368,16 +385,21 @@ const char *toLatin1(QStringView text, Latin1 &buffer)
 }
 }
 
-bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
-    const QVariant &value, Predicate::ComparisonOperator op)
+void PredicateInternals::resolveProperty(PropertyResolution &resolution,
+    const QMetaObject *metaObject, const QString &property, const QVariant &value,
+    Predicate::ComparisonOperator op)
 {
-    const QMetaObject *metaObject = object->metaObject();
     Latin1 buffer;
-    const QMetaProperty metaProperty
+    resolution.metaObject = metaObject;
+    resolution.metaProperty
         = metaObject->property(metaObject->indexOfProperty(toLatin1(property, buffer)));
-    const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
+    resolution.op = op;
+    resolution.lastActualType = QMetaType();
+    resolution.lastActualIsSequence = false;
 
-    QVariant expected = value;
+    const QMetaProperty &metaProperty = resolution.metaProperty;
+    QVariant &expected = resolution.expected;
+    expected = value;
     if (metaProperty.isEnumType()) { // flag types included
         if (value.typeId() == QMetaType::QString) {
             bool known = false;
@@ -394,23 +416,62 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
             }
         }
     }
-
     if (op == Predicate::Mask) {
-        bool actualOk = false;
-        bool expectedOk = false;
-        const int actualBits = actual.toInt(&actualOk);
-        const int expectedBits = expected.toInt(&expectedOk);
-        return actualOk && expectedOk && (actualBits & expectedBits) != 0;
+        resolution.expectedBits = expected.toInt(&resolution.expectedBitsValid);
     }
-    if (op != Predicate::Equals) {
+    resolution.inPlaceSize = 0;
+    const int size = int(metaProperty.metaType().sizeOf());
+    if (op == Predicate::Equals && metaProperty.isEnumType() && metaProperty.isReadable()
+        && size > 0 && size <= int(sizeof(qint64))
+        && (!expected.isValid() || expected.metaType() == metaProperty.metaType())) {
+        resolution.inPlaceSize = size;
+        resolution.propertyIndex = metaProperty.propertyIndex();
+    }
+}
+
+bool PredicateInternals::compareProperty(PropertyResolution &resolution, const QObject *object)
+{
+    const QMetaProperty &metaProperty = resolution.metaProperty;
+    if (resolution.inPlaceSize != 0) {
+        // What QMetaProperty::read does, into a buffer instead of a new variant: an
+        // enumeration equals another exactly when its bytes do, and is no sequence.
+        alignas(qint64) char buffer[sizeof(qint64)] = {};
+        QVariant written;
+        int status = -1;
+        void *argv[] = { buffer, &written, &status };
+        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty,
+            resolution.propertyIndex, argv);
+        if (status == -1 && argv[0] == buffer) {
+            return resolution.expected.isValid()
+                && std::memcmp(buffer, resolution.expected.constData(), resolution.inPlaceSize)
+                == 0;
+        }
+        // A meta-object that hands its value over differently (moc's never do) is read
+        // the general way.
+    }
+    const QVariant actual = metaProperty.isReadable() ? metaProperty.read(object) : QVariant();
+
+    if (resolution.op == Predicate::Mask) {
+        bool actualOk = false;
+        const int actualBits = actual.toInt(&actualOk);
+        return actualOk && resolution.expectedBitsValid
+            && (actualBits & resolution.expectedBits) != 0;
+    }
+    if (resolution.op != Predicate::Equals) {
         return false;
     }
 
+    const QVariant &expected = resolution.expected;
     if (actual == expected) {
         return true;
     }
     // A list-valued property matches a single value it contains.
-    if (QMetaType::canConvert(actual.metaType(), QMetaType::fromType<QSequentialIterable>())) {
+    if (actual.metaType() != resolution.lastActualType) {
+        resolution.lastActualType = actual.metaType();
+        resolution.lastActualIsSequence
+            = QMetaType::canConvert(actual.metaType(), QMetaType::fromType<QSequentialIterable>());
+    }
+    if (resolution.lastActualIsSequence) {
         const QSequentialIterable elements = actual.value<QSequentialIterable>();
         for (const QVariant &element : elements) {
             if (element == expected) {
@@ -419,5 +480,107 @@ bool PredicateInternals::propertyMatches(const QObject *object, const QString &p
         }
     }
     return false;
+}
+
+bool PredicateInternals::propertyMatches(const QObject *object, const QString &property,
+    const QVariant &value, Predicate::ComparisonOperator op)
+{
+    PropertyResolution resolution;
+    resolveProperty(resolution, object->metaObject(), property, value, op);
+    resolution.inPlaceSize = 0; // the general comparison, the reference for the one in place
+    return compareProperty(resolution, object);
+}
+
+// --- PreparedPredicate ---------------------------------------------------------
+
+PreparedPredicate::PreparedPredicate(const Predicate &predicate)
+{
+    // Pre-order; a job names its parent node (or -1) and which operand it is.
+    struct Job
+    {
+        const Predicate *predicate;
+        qsizetype parent;
+        bool second;
+    };
+    QVarLengthArray<Job, 16> jobs;
+    jobs.append({ &predicate, -1, false });
+    while (!jobs.isEmpty()) {
+        const Job job = takeLast(jobs);
+        const qsizetype index = m_nodes.size();
+        if (job.parent >= 0) {
+            Node &parent = m_nodes[job.parent];
+            (job.second ? parent.second : parent.first) = index;
+        }
+        Node node;
+        const PredicateInternals::Record *p
+            = job.predicate ? PredicateInternals::data(*job.predicate) : nullptr;
+        if (p && p->isValid) {
+            node.ifaceType = p->ifaceType;
+            switch (p->type) {
+            case Predicate::InterfaceCheck:
+                node.kind = Interface;
+                break;
+            case Predicate::PropertyCheck:
+                node.kind = Property;
+                node.first = m_checks.size();
+                m_checks.append(Check());
+                m_checks.last().source = p;
+                break;
+            case Predicate::Conjunction:
+            case Predicate::Disjunction:
+                node.kind = p->type == Predicate::Conjunction ? Conjunction : Disjunction;
+                jobs.append({ p->operand2, index, true });
+                jobs.append({ p->operand1, index, false });
+                break;
+            }
+        }
+        m_nodes.append(node);
+    }
+}
+
+bool PreparedPredicate::matches(const Device &device)
+{
+    // As the tree walk: left to right with short-circuit, `pending` holding the compounds
+    // whose first operand is being evaluated.
+    QVarLengthArray<qsizetype, 16> pending;
+    qsizetype current = 0;
+    for (;;) {
+        bool result = false;
+        const Node &node = m_nodes.at(current);
+        switch (node.kind) {
+        case Conjunction:
+        case Disjunction:
+            pending.append(current);
+            current = node.first;
+            continue;
+        case Interface:
+            result = device.isDeviceInterface(node.ifaceType);
+            break;
+        case Property:
+            if (const DeviceInterface *iface = device.asDeviceInterface(node.ifaceType)) {
+                Check &check = m_checks[node.first];
+                const QMetaObject *metaObject = iface->metaObject();
+                if (check.resolution.metaObject != metaObject) {
+                    PredicateInternals::resolveProperty(check.resolution, metaObject,
+                        check.source->property, check.source->value, check.source->compOperator);
+                }
+                result = PredicateInternals::compareProperty(check.resolution, iface);
+            }
+            break;
+        case False:
+            break;
+        }
+        for (;;) {
+            if (pending.isEmpty()) {
+                return result;
+            }
+            const Node &compound = m_nodes.at(takeLast(pending));
+            const bool decided = compound.kind == Conjunction ? !result : result;
+            if (!decided) {
+                current = compound.second;
+                break;
+            }
+        }
+    }
 }
 }

@@ -4,19 +4,14 @@
  *
  * The actions only call into predicateparser.cpp, which owns the construction logic;
  * every heap value on the stack has a destructor, so an aborted parse leaks nothing.
+ * Texts are spans of the scanned text and own nothing.
  * The stack keeps the skeleton's limits (200 entries, growing to at most 10000): a text
  * nested beyond that fails with "memory exhausted". Lists are flat and take no depth.
  */
 
 %code requires {
-#include <QtGlobal>
+#include <Vorlix/private/predicateparser_p.h>
 
-class QVariant;
-namespace Vorlix
-{
-class Predicate;
-struct PredicateParseContext;
-}
 typedef void *yyscan_t;
 }
 
@@ -43,9 +38,10 @@ using namespace Vorlix::PredicateParser;
     bool boolean;
     qlonglong integer;
     double number;
-    char *text;
+    Vorlix::PredicateText text;
     Vorlix::Predicate *predicate;
-    QVariant *value;
+    Vorlix::PredicateValue value;
+    QStringList *list;
 }
 
 %token EQUALS MASK AND OR IS
@@ -54,12 +50,13 @@ using namespace Vorlix::PredicateParser;
 %token <number> DOUBLE
 %token <text> STRING IDENTIFIER
 
-%type <predicate> predicate predicate_atom predicate_and predicate_or
-%type <value> value string_list string_list_items
+%type <predicate> predicate
+%type <value> value
+%type <list> string_list string_list_items
 
-%destructor { releaseText($$); } <text>
 %destructor { releasePredicate($$); } <predicate>
 %destructor { releaseValue($$); } <value>
+%destructor { releaseList($$); } <list>
 
 %start input
 
@@ -68,29 +65,21 @@ using namespace Vorlix::PredicateParser;
 input: predicate { accept(context, $1); }
      ;
 
-predicate: predicate_atom { $$ = $1; }
-         | '[' predicate_or ']' { $$ = $2; }
-         | '[' predicate_and ']' { $$ = $2; }
+/* One rule per form, no unit rules: each costs the parser a reduction per term. */
+predicate: IDENTIFIER '.' IDENTIFIER EQUALS value
+           { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Equals); }
+         | IDENTIFIER '.' IDENTIFIER MASK value
+           { $$ = propertyCheck(context, $1, $3, $5, Vorlix::Predicate::Mask); }
+         | IS IDENTIFIER { $$ = interfaceCheck($2); }
+         | '[' predicate OR predicate ']' { $$ = disjunction($2, $4); }
+         | '[' predicate AND predicate ']' { $$ = conjunction($2, $4); }
          ;
-
-predicate_atom: IDENTIFIER '.' IDENTIFIER EQUALS value
-                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Equals); }
-              | IDENTIFIER '.' IDENTIFIER MASK value
-                { $$ = propertyCheck($1, $3, $5, Vorlix::Predicate::Mask); }
-              | IS IDENTIFIER { $$ = interfaceCheck($2); }
-              ;
-
-predicate_or: predicate OR predicate { $$ = disjunction($1, $3); }
-            ;
-
-predicate_and: predicate AND predicate { $$ = conjunction($1, $3); }
-             ;
 
 value: STRING { $$ = stringValue($1); }
      | BOOL { $$ = boolValue($1); }
      | INTEGER { $$ = integerValue($1); }
      | DOUBLE { $$ = doubleValue($1); }
-     | string_list { $$ = $1; }
+     | string_list { $$ = listValue($1); }
      ;
 
 /* Left-recursive, so a list of any length takes constant stack. */

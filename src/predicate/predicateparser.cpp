@@ -5,10 +5,14 @@
 #include "predicatescanner.h"
 
 #include <QDebug>
+#include <QMetaEnum>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 // Glue between the generated scanner and parser and the predicate model. Every call
 // makes its own context, scanner and parser stack, so parses in different threads (and
@@ -62,8 +66,7 @@ void appendToken(QStringList *tokens, int token, VORLIXPREDICATESTYPE &value)
     case STRING:
     case IDENTIFIER:
         tokens->append((token == STRING ? QLatin1String("STRING:") : QLatin1String("IDENTIFIER:"))
-            + QString::fromUtf8(value.text));
-        PredicateParser::releaseText(value.text);
+            + QString::fromUtf8(value.text.data, value.text.length));
         break;
     case VORLIXPREDICATEUNDEF:
         tokens->append(QStringLiteral("UNDEF"));
@@ -91,7 +94,8 @@ int guardedRun(PredicateScanState *state, PredicateParseContext *context, QStrin
     if (vorlixpredicatelex_init_extra(state, &scanner) != 0) {
         return scannerFailed;
     }
-    vorlixpredicate_scan_string(context->text.constData(), scanner);
+    vorlixpredicate_scan_buffer(
+        context->buffer.data(), std::size_t(context->buffer.size()) + 1, scanner);
     int status = 0;
     if (!tokens) {
         status = vorlixpredicateparse(scanner, context);
@@ -123,19 +127,19 @@ int run(
     }
     return status;
 }
+
+// The UTF-8 form of a text up to its first NUL, with the two NULs the scanner needs after
+// it (the second is the array's own terminator).
+QByteArray scanBuffer(QByteArray utf8)
+{
+    const qsizetype length = qstrnlen(utf8.constData(), utf8.size());
+    utf8.resize(length + 1);
+    utf8.data()[length] = '\0';
+    return utf8;
 }
 
-Predicate Predicate::fromString(const QString &predicate)
+Predicate parseContext(PredicateParseContext &context, int failingAllocation, int *allocations)
 {
-    return PredicateParser::parse(predicate.toUtf8());
-}
-
-// --- PredicateParser -----------------------------------------------------------
-
-Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, int *allocations)
-{
-    PredicateParseContext context;
-    context.text = text;
     // The input rule can complete before a trailing token fails the parse, so the result
     // counts only when the whole parse succeeded.
     if (run(&context, failingAllocation, allocations, nullptr) != 0 || !context.result) {
@@ -143,11 +147,31 @@ Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, 
     }
     return PredicateInternals::take(*context.result); // a deep copy would cost as much again
 }
+}
+
+Predicate Predicate::fromString(const QString &predicate)
+{
+    PredicateParseContext context;
+    context.buffer = scanBuffer(predicate.toUtf8());
+    context.source = &predicate;
+    return parseContext(context, -1, nullptr);
+}
+
+// --- PredicateParser -----------------------------------------------------------
+
+Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, int *allocations)
+{
+    PredicateParseContext context;
+    context.buffer = scanBuffer(text);
+    context.sourceBytes = text;
+    return parseContext(context, failingAllocation, allocations);
+}
 
 QStringList PredicateParser::tokenize(const QByteArray &text)
 {
     PredicateParseContext context;
-    context.text = text;
+    context.buffer = scanBuffer(text);
+    context.sourceBytes = text;
     QStringList tokens;
     run(&context, -1, nullptr, &tokens);
     return tokens;
@@ -163,22 +187,88 @@ void PredicateParser::accept(PredicateParseContext *context, Predicate *predicat
     context->result.reset(predicate);
 }
 
-Predicate *PredicateParser::propertyCheck(
-    char *iface, char *property, QVariant *value, Predicate::ComparisonOperator compOperator)
+namespace
 {
-    auto *predicate = new Predicate(
-        QString::fromUtf8(iface), QString::fromUtf8(property), *value, compOperator);
-    releaseText(iface);
-    releaseText(property);
-    delete value;
-    return predicate;
+bool sameText(PredicateText a, PredicateText b)
+{
+    return a.length == b.length && a.data
+        && std::memcmp(a.data, b.data, std::size_t(a.length)) == 0;
 }
 
-Predicate *PredicateParser::interfaceCheck(char *iface)
+// What DeviceInterface::stringToType gives for the name @p text, without making a string
+// of it: identifiers are ASCII, and the enumeration's keys are compared as they stand.
+int interfaceType(PredicateText text)
 {
-    auto *predicate = new Predicate(QString::fromUtf8(iface));
-    releaseText(iface);
-    return predicate;
+    struct Key
+    {
+        PredicateText name;
+        int value;
+    };
+    // By length, so that a lookup compares with one or two keys.
+    static const std::array<QList<Key>, 32> keys = [] {
+        std::array<QList<Key>, 32> byLength;
+        const QMetaEnum types = QMetaEnum::fromType<DeviceInterface::Type>();
+        for (int i = 0; i < types.keyCount(); ++i) {
+            const int length = int(qstrlen(types.key(i)));
+            byLength[std::min<std::size_t>(std::size_t(length), byLength.size() - 1)].append(
+                { { types.key(i), length }, types.value(i) });
+        }
+        return byLength;
+    }();
+    for (const Key &key : keys[std::min<std::size_t>(std::size_t(text.length), keys.size() - 1)]) {
+        if (sameText(key.name, text)) {
+            return key.value;
+        }
+    }
+    return -1;
+}
+
+QVariant takeVariant(PredicateValue &value)
+{
+    switch (value.kind) {
+    case PredicateValue::String:
+        return QString::fromUtf8(value.text.data, value.text.length);
+    case PredicateValue::Bool:
+        return value.boolean;
+    case PredicateValue::Integer:
+        if (value.integer >= std::numeric_limits<int>::min()
+            && value.integer <= std::numeric_limits<int>::max()) {
+            return static_cast<int>(value.integer);
+        }
+        return value.integer;
+    case PredicateValue::Double:
+        return value.number;
+    case PredicateValue::List: {
+        std::unique_ptr<QStringList> list(value.list);
+        value.list = nullptr;
+        return QVariant(std::move(*list));
+    }
+    }
+    return QVariant();
+}
+}
+
+Predicate *PredicateParser::propertyCheck(PredicateParseContext *context, PredicateText iface,
+    PredicateText property, PredicateValue value, Predicate::ComparisonOperator compOperator)
+{
+    const int type = interfaceType(iface);
+    if (type == -1) {
+        releaseValue(value);
+        return new Predicate;
+    }
+    // Checks of one property are common in long texts: they share one name.
+    if (!sameText(property, context->lastPropertyText)) {
+        context->lastProperty = QString::fromLatin1(property.data, property.length);
+        context->lastPropertyText = property;
+    }
+    return PredicateInternals::makePropertyCheck(static_cast<DeviceInterface::Type>(type),
+        context->lastProperty, takeVariant(value), compOperator);
+}
+
+Predicate *PredicateParser::interfaceCheck(PredicateText iface)
+{
+    const int type = interfaceType(iface);
+    return type == -1 ? new Predicate : new Predicate(static_cast<DeviceInterface::Type>(type));
 }
 
 // The operands are moved into the compound: copying them would make reading a deeply
@@ -193,57 +283,72 @@ Predicate *PredicateParser::disjunction(Predicate *first, Predicate *second)
     return PredicateInternals::makeCompound(Predicate::Disjunction, first, second);
 }
 
-QVariant *PredicateParser::stringValue(char *text)
+PredicateValue PredicateParser::stringValue(PredicateText text)
 {
-    auto *value = new QVariant(QString::fromUtf8(text));
-    releaseText(text);
+    PredicateValue value;
+    value.kind = PredicateValue::String;
+    value.text = text;
     return value;
 }
 
-QVariant *PredicateParser::boolValue(bool value)
+PredicateValue PredicateParser::boolValue(bool boolean)
 {
-    return new QVariant(value);
+    PredicateValue value;
+    value.kind = PredicateValue::Bool;
+    value.boolean = boolean;
+    return value;
 }
 
-QVariant *PredicateParser::integerValue(qlonglong value)
+PredicateValue PredicateParser::integerValue(qlonglong integer)
 {
-    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-        return new QVariant(static_cast<int>(value));
-    }
-    return new QVariant(value);
+    PredicateValue value;
+    value.kind = PredicateValue::Integer;
+    value.integer = integer;
+    return value;
 }
 
-QVariant *PredicateParser::doubleValue(double value)
+PredicateValue PredicateParser::doubleValue(double number)
 {
-    return new QVariant(value);
+    PredicateValue value;
+    value.kind = PredicateValue::Double;
+    value.number = number;
+    return value;
 }
 
-QVariant *PredicateParser::emptyList()
+PredicateValue PredicateParser::listValue(QStringList *list)
 {
-    return new QVariant(QStringList());
+    PredicateValue value;
+    value.kind = PredicateValue::List;
+    value.list = list;
+    return value;
 }
 
-QVariant *PredicateParser::appendToList(QVariant *list, char *text)
+QStringList *PredicateParser::emptyList()
 {
-    // Every list value here holds a QStringList.
-    static_cast<QStringList *>(list->data())->append(QString::fromUtf8(text));
-    releaseText(text);
+    return new QStringList;
+}
+
+QStringList *PredicateParser::appendToList(QStringList *list, PredicateText text)
+{
+    list->append(QString::fromUtf8(text.data, text.length));
     return list;
 }
 
-void PredicateParser::releaseText(char *text)
+void PredicateParser::releaseValue(PredicateValue value)
 {
-    std::free(text);
+    if (value.kind == PredicateValue::List) {
+        delete value.list;
+    }
+}
+
+void PredicateParser::releaseList(QStringList *list)
+{
+    delete list;
 }
 
 void PredicateParser::releasePredicate(Predicate *predicate)
 {
     delete predicate;
-}
-
-void PredicateParser::releaseValue(QVariant *value)
-{
-    delete value;
 }
 
 // --- PredicateScanner ----------------------------------------------------------
@@ -298,22 +403,35 @@ QByteArray quotedText(const char *text)
     return quoted + "...' (shortened from " + QByteArray::number(qulonglong(length)) + " bytes)";
 }
 
-char *newText(PredicateScanState *state, int length)
+using ArenaBlock = PredicateScanState::ArenaBlock;
+
+constexpr std::size_t arenaAlignment = alignof(std::max_align_t);
+
+bool inArena(const PredicateScanState *state, const void *memory)
 {
-    char *text
-        = state->allocationAllowed() ? static_cast<char *>(std::malloc(length + 1)) : nullptr;
-    if (!text) {
-        // Ends the parse through the parser's error path, which frees its values.
-        warnMemoryExhausted();
-    }
-    return text;
+    const auto *byte = static_cast<const unsigned char *>(memory);
+    return byte >= state->arena && byte < state->arena + sizeof(state->arena);
+}
+
+// The arena's share for a block of @p size bytes, header included.
+std::size_t arenaFootprint(std::size_t size)
+{
+    return sizeof(ArenaBlock) + (size + arenaAlignment - 1) / arenaAlignment * arenaAlignment;
 }
 }
 
+// The scanner's few blocks (its state, its buffer stack and the buffer's description)
+// come from the arena, so that a parse makes no heap allocation for them.
 void *PredicateScanner::allocate(PredicateScanState *state, std::size_t size)
 {
     if (!state->allocationAllowed()) {
         return nullptr;
+    }
+    if (size <= sizeof(state->arena)
+        && arenaFootprint(size) <= sizeof(state->arena) - state->arenaUsed) {
+        auto *block = new (state->arena + state->arenaUsed) ArenaBlock { size };
+        state->arenaUsed += arenaFootprint(size);
+        return block + 1;
     }
     auto *block = static_cast<Block *>(std::malloc(sizeof(Block) + size));
     if (!block) {
@@ -327,6 +445,15 @@ void *PredicateScanner::reallocate(PredicateScanState *state, void *memory, std:
 {
     if (!memory) {
         return allocate(state, size);
+    }
+    if (inArena(state, memory)) {
+        const std::size_t oldSize = (static_cast<ArenaBlock *>(memory) - 1)->size;
+        void *moved = allocate(state, size);
+        if (moved) {
+            std::memcpy(moved, memory, std::min(oldSize, size));
+            release(state, memory);
+        }
+        return moved;
     }
     if (!state->allocationAllowed()) {
         return nullptr;
@@ -345,6 +472,15 @@ void *PredicateScanner::reallocate(PredicateScanState *state, void *memory, std:
 void PredicateScanner::release(PredicateScanState *state, void *memory)
 {
     if (!memory) {
+        return;
+    }
+    if (inArena(state, memory)) {
+        // Only the last block gives its room back; the arena lives for one run.
+        auto *block = static_cast<ArenaBlock *>(memory) - 1;
+        const auto offset = std::size_t(reinterpret_cast<unsigned char *>(block) - state->arena);
+        if (offset + arenaFootprint(block->size) == state->arenaUsed) {
+            state->arenaUsed = offset;
+        }
         return;
     }
     Block *block = static_cast<Block *>(memory) - 1;
@@ -370,26 +506,13 @@ void PredicateScanner::fatalError(PredicateScanState *state, const char *message
     std::abort();
 }
 
-char *PredicateScanner::copiedText(PredicateScanState *state, const char *text, int length)
+PredicateText PredicateScanner::unescapedText(char *text, int length)
 {
-    char *copy = newText(state, length);
-    if (copy) {
-        std::memcpy(copy, text, length);
-        copy[length] = '\0';
-    }
-    return copy;
-}
-
-char *PredicateScanner::unescapedText(PredicateScanState *state, const char *text, int length)
-{
-    char *copy = newText(state, length);
-    if (!copy) {
-        return nullptr;
-    }
+    // The unescaped text is never longer than the source, so it can take its place.
     int size = 0;
     for (int i = 0; i < length; ++i) {
         if (text[i] != '\\') {
-            copy[size++] = text[i];
+            text[size++] = text[i];
             continue;
         }
         if (++i == length) {
@@ -405,30 +528,41 @@ char *PredicateScanner::unescapedText(PredicateScanState *state, const char *tex
         }
         switch (text[i]) {
         case '\\':
-            copy[size++] = '\\';
+            text[size++] = '\\';
             break;
         case 'n':
-            copy[size++] = '\n';
+            text[size++] = '\n';
             break;
         case 'r':
-            copy[size++] = '\r';
+            text[size++] = '\r';
             break;
         case 't':
-            copy[size++] = '\t';
+            text[size++] = '\t';
             break;
         default:
             break; // an unknown pair is dropped whole
         }
     }
-    copy[size] = '\0';
-    return copy;
+    return { text, size };
 }
 
-bool PredicateScanner::readInteger(const char *text, qlonglong *value)
+bool PredicateScanner::readInteger(const char *text, int length, qlonglong *value)
 {
-    bool ok = false;
-    *value = QByteArray::fromRawData(text, qstrlen(text)).toLongLong(&ok, 10);
-    return ok;
+    // The scanner gives an optional minus and at least one digit.
+    const bool negative = text[0] == '-';
+    const quint64 limit = negative ? quint64(std::numeric_limits<qlonglong>::max()) + 1
+                                   : quint64(std::numeric_limits<qlonglong>::max());
+    quint64 magnitude = 0;
+    for (int i = negative ? 1 : 0; i < length; ++i) {
+        const unsigned digit = unsigned(text[i] - '0');
+        if (magnitude > (limit - digit) / 10) {
+            *value = 0;
+            return false;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    *value = negative ? qlonglong(0 - magnitude) : qlonglong(magnitude);
+    return true;
 }
 
 double PredicateScanner::readDouble(const char *text, int length)
@@ -456,7 +590,10 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
         return;
     }
     if (state->quotedText.isNull()) {
-        state->quotedText = quotedText(state->context->text.constData());
+        // Not the scanner's buffer, which it has changed by now.
+        const PredicateParseContext *context = state->context;
+        state->quotedText = quotedText(
+            (context->source ? context->source->toUtf8() : context->sourceBytes).constData());
     }
     // Through QString, so that a byte that starts no UTF-8 sequence shows as U+FFFD.
     qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",

@@ -21,19 +21,50 @@
 
 namespace Vorlix
 {
+/// A piece of the text being read: the scanner reads the text in place, so identifiers and
+/// quoted strings are spans of it rather than copies.
+struct PredicateText
+{
+    const char *data;
+    int length;
+};
+
+/// A value as the grammar carries it; a list is the one kind with memory of its own.
+struct PredicateValue
+{
+    enum Kind { String, Bool, Integer, Double, List };
+    Kind kind;
+    union
+    {
+        PredicateText text;
+        bool boolean;
+        qlonglong integer;
+        double number;
+        QStringList *list;
+    };
+};
+
 /// The state of one parse, made for each call and reached by the scanner and parser.
 struct PredicateParseContext
 {
     /// The predicate of the whole text, set once the input is complete.
     std::unique_ptr<Predicate> result;
-    /// The text being read, as UTF-8; quoted in messages.
-    QByteArray text;
+    /// The text as UTF-8 up to its first NUL, followed by two NULs: the buffer the scanner
+    /// reads and changes (it marks token ends and unescapes strings in it).
+    QByteArray buffer;
+    /// The text as given, for the messages that quote it: one of the two is set.
+    const QString *source = nullptr;
+    QByteArray sourceBytes;
+    /// The last property name made, shared by the checks that repeat it.
+    PredicateText lastPropertyText = { nullptr, 0 };
+    QString lastProperty;
 };
 
 /**
  * The scanner's extra data for one run. The scanner allocates only through the
- * allocator below, which keeps every live block on a list so that a run cut short by a
- * fatal scanner error can still give all its memory back.
+ * allocator below: from a small arena here, which holds all it needs for one text, and
+ * beyond that from the heap, with every live heap block on a list, so that a run cut
+ * short by a fatal scanner error can still give all its memory back.
  */
 struct PredicateScanState
 {
@@ -42,13 +73,19 @@ struct PredicateScanState
         Block *previous;
         Block *next;
     };
+    struct alignas(std::max_align_t) ArenaBlock
+    {
+        std::size_t size;
+    };
 
     const PredicateParseContext *context = nullptr;
     Block *blocks = nullptr;
+    alignas(std::max_align_t) unsigned char arena[768];
+    std::size_t arenaUsed = 0;
     /// Where a fatal scanner error unwinds to; null outside a run.
     std::jmp_buf *escape = nullptr;
-    /// Counts the allocations of the scanner (its own and its token texts); the one
-    /// numbered failingAllocation (from 0) fails, as when memory runs out.
+    /// Counts the allocations of the scanner; the one numbered failingAllocation (from 0)
+    /// fails, as when memory runs out.
     int allocationCount = 0;
     int failingAllocation = -1;
     /// Characters reported and skipped so far; only the first few get a message each.
@@ -77,24 +114,25 @@ VORLIX_EXPORT Predicate parse(
  */
 VORLIX_EXPORT QStringList tokenize(const QByteArray &text);
 
-// Called by the grammar's actions. Every function takes ownership of its pointer
-// arguments (texts from the scanner, values, predicates).
+// Called by the grammar's actions. Every function takes ownership of its predicate and
+// list arguments, and of a value's list.
 void reportError(const char *message);
 void accept(PredicateParseContext *context, Predicate *predicate);
-Predicate *propertyCheck(
-    char *iface, char *property, QVariant *value, Predicate::ComparisonOperator compOperator);
-Predicate *interfaceCheck(char *iface);
+Predicate *propertyCheck(PredicateParseContext *context, PredicateText iface,
+    PredicateText property, PredicateValue value, Predicate::ComparisonOperator compOperator);
+Predicate *interfaceCheck(PredicateText iface);
 Predicate *conjunction(Predicate *first, Predicate *second);
 Predicate *disjunction(Predicate *first, Predicate *second);
-QVariant *stringValue(char *text);
-QVariant *boolValue(bool value);
-QVariant *integerValue(qlonglong value);
-QVariant *doubleValue(double value);
-QVariant *emptyList();
-QVariant *appendToList(QVariant *list, char *text);
-void releaseText(char *text);
+PredicateValue stringValue(PredicateText text);
+PredicateValue boolValue(bool value);
+PredicateValue integerValue(qlonglong value);
+PredicateValue doubleValue(double value);
+PredicateValue listValue(QStringList *list);
+QStringList *emptyList();
+QStringList *appendToList(QStringList *list, PredicateText text);
 void releasePredicate(Predicate *predicate);
-void releaseValue(QVariant *value);
+void releaseValue(PredicateValue value);
+void releaseList(QStringList *list);
 }
 
 namespace PredicateScanner
@@ -107,13 +145,11 @@ void release(PredicateScanState *state, void *block);
 void releaseAll(PredicateScanState *state);
 [[noreturn]] void fatalError(PredicateScanState *state, const char *message);
 
-/// A heap copy of @p length characters at @p text, or null when memory ran out
-/// (after a warning).
-char *copiedText(PredicateScanState *state, const char *text, int length);
-/// The unescaped heap copy of a quoted string's content, or null as above.
-char *unescapedText(PredicateScanState *state, const char *text, int length);
+/// The content of the quoted string of @p length bytes at @p text (quotes excluded),
+/// unescaped where it stands.
+PredicateText unescapedText(char *text, int length);
 /// Reads a decimal integer; false when it exceeds 64 bits.
-bool readInteger(const char *text, qlonglong *value);
+bool readInteger(const char *text, int length, qlonglong *value);
 double readDouble(const char *text, int length);
 /// Warns about the skipped character @p token (@p length bytes), or counts it silently
 /// once a few have been reported.
