@@ -41,7 +41,8 @@
 //                 libudev enumeration of the block subsystem (the names only)
 //   uevent        from umockdev's "add" uevent to DeviceNotifier::deviceAdded in the
 //                 registry's thread, against a bare udev_monitor polled in a thread of its
-//                 own that receives the same event
+//                 own that receives the same event; also until the deviceAdded of the disk's
+//                 last partition, which the same event brings
 //   idle          event-loop wakeups of a thread holding a registry, nothing happening, and
 //                 the timers its backends have registered
 
@@ -423,6 +424,7 @@ struct LatencyResult
     Spread library; // milliseconds
     Spread baseline;
     Spread ratio;
+    Spread complete; // until the last partition's deviceAdded
 };
 
 // The last disk of the bed is removed by an event and added by the next, one event in flight
@@ -433,7 +435,9 @@ LatencyResult ueventLatency(Testbed &bed, int events)
     const QByteArray path = bed.diskPath(last);
     const QByteArray name = diskName(last);
     const QString udi = QStringLiteral("/org/vorlix/udev/") + QLatin1String(name);
+    const QString lastUdi = udi + QString::number(Testbed::partitionsPerDisk);
     std::atomic<qint64> added { 0 };
+    std::atomic<qint64> complete { 0 };
     std::atomic<qint64> removed { 0 };
     RegistryThread registry;
     registry.run([&] {
@@ -442,6 +446,8 @@ LatencyResult ueventLatency(Testbed &bed, int events)
             [&](const QString &which) {
                 if (which.endsWith(udi)) {
                     added = nanosNow();
+                } else if (which.endsWith(lastUdi)) {
+                    complete = nanosNow();
                 }
             });
         QObject::connect(notifier, &Vorlix::DeviceNotifier::deviceRemoved, registry.context(),
@@ -455,6 +461,7 @@ LatencyResult ueventLatency(Testbed &bed, int events)
     QList<double> library;
     QList<double> baseline;
     QList<double> ratios;
+    QList<double> completed;
     for (int i = 0; i < events; ++i) {
         const qint64 beforeRemove = nanosNow();
         umockdev_testbed_uevent(bed.get(), path.constData(), "remove");
@@ -464,13 +471,15 @@ LatencyResult ueventLatency(Testbed &bed, int events)
         const qint64 sent = nanosNow();
         umockdev_testbed_uevent(bed.get(), path.constData(), "add");
         expect(waitFor(added, sent), "no deviceAdded");
+        expect(waitFor(complete, sent), "no deviceAdded of the last partition");
         expect(waitFor(bare.added, sent), "the bare monitor saw no add");
         library.append(double(added - sent) / 1e6);
+        completed.append(double(complete - sent) / 1e6);
         baseline.append(double(bare.added - sent) / 1e6);
         ratios.append(library.last() / baseline.last());
         QThread::msleep(2);
     }
-    return { spreadOf(library), spreadOf(baseline), spreadOf(ratios) };
+    return { spreadOf(library), spreadOf(baseline), spreadOf(ratios), spreadOf(completed) };
 }
 
 struct IdleResult
@@ -656,14 +665,18 @@ int main(int argc, char **argv)
 
     cells.clear();
     QStringList bareCells;
+    QStringList completeCells;
     met = true;
     for (const LatencyResult &l : std::as_const(latencies)) {
         cells.append(cell(l.library));
         bareCells.append(cell(l.baseline));
+        completeCells.append(cell(l.complete));
         met = met && l.library.median <= 5;
     }
     row(QStringLiteral("uevent to deviceAdded (ms)"), QStringLiteral("<= 5 ms"), cells,
         QStringLiteral("-"), met);
+    row(QStringLiteral("uevent to the last partition's deviceAdded (ms)"),
+        QStringLiteral("reference"), completeCells, QStringLiteral("-"), true);
     row(QStringLiteral("uevent to a bare udev_monitor (ms)"), QStringLiteral("reference"),
         bareCells, QStringLiteral("-"), true);
 

@@ -73,6 +73,20 @@ static Interface<Iface> interfaceOf(UDevManager &manager, const QString &udi, Ty
     return result;
 }
 
+// What happens to the machine in a row of keptAnswers.
+enum class Change {
+    Plugged,
+    Unplugged,
+    Formatted,
+    Inserted,
+    Ejected,
+    Mounted,
+    ShareMounted,
+    ShareUnmounted,
+    Unchanged,
+};
+Q_DECLARE_METATYPE(Change)
+
 class TestUDevBackend : public QObject
 {
     Q_OBJECT
@@ -88,6 +102,7 @@ private Q_SLOTS:
     void opticalMediumComesAndGoes();
     void hotplugOrder();
     void removedDiskTakesItsPartitions();
+    void addedDiskComesWithItsPartitions();
     void changeReportsExactlyTheChangedKeys();
     void eventsDuringEnumeration();
     void mountsAndShares();
@@ -98,6 +113,8 @@ private Q_SLOTS:
     void specialFilesNeverBlock();
     void systemRootWithUdevDatabase();
     void applicationNotifications();
+    void keptAnswers_data();
+    void keptAnswers();
 
 private:
     void addFromFile(const char *name);
@@ -465,6 +482,47 @@ void TestUDevBackend::removedDiskTakesItsPartitions()
     umockdev_testbed_uevent(m_testbed, sda, "remove");
     QTRY_COMPARE(removed, QStringList({ udi("sda2"), udi("sda1"), udi("sda") }));
     QCOMPARE(manager.allDevices(), QStringList({ udi("computer") }));
+}
+
+void TestUDevBackend::addedDiskComesWithItsPartitions()
+{
+    // Nothing but its partitions makes this disk a partition table.
+    addFromString("P: /devices/virtual/block/sdd\nN: sdd\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=8\nE: MINOR=48\nA: dev=8:48\nA: size=4096\n\n"
+                  "P: /devices/virtual/block/sdd/sdd1\nN: sdd1\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=partition\nE: MAJOR=8\nE: MINOR=49\nE: ID_FS_TYPE=ext4\n"
+                  "E: ID_FS_USAGE=filesystem\nA: dev=8:49\nA: size=2048\nA: partition=1\n\n"
+                  "P: /devices/virtual/block/sdd/sdd2\nN: sdd2\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=partition\nE: MAJOR=8\nE: MINOR=50\nA: dev=8:50\nA: size=1024\n"
+                  "A: partition=2\n");
+    UDevManager manager;
+    drain();
+    const char *sdd = "/sys/devices/virtual/block/sdd";
+    umockdev_testbed_uevent(m_testbed, sdd, "remove");
+    QTRY_VERIFY(!manager.record(udi("sdd1")));
+    QStringList log;
+    connect(&manager, &UDevManager::deviceAdded, this, [&](const QString &udi) {
+        log.append(udi);
+        // The disk as complete when it is told of as it is once all is read.
+        const RecordPointer record = manager.record(udi);
+        connect(record.get(), &DeviceRecord::propertyChanged, this,
+            [&, udi] { log.append(QStringLiteral("changed ") + udi); });
+        if (record->data.offers(Type::StorageDrive)) {
+            QVERIFY(record->data.offers(Type::StorageVolume));
+            QCOMPARE(record->data.volume.usage, Vorlix::StorageVolume::PartitionTable);
+        }
+    });
+    connect(&manager, &UDevManager::deviceRemoved, this,
+        [&](const QString &udi) { log.append(QStringLiteral("removed ") + udi); });
+    // Only the disk's own event, its partitions there already.
+    umockdev_testbed_uevent(m_testbed, sdd, "add");
+    QTRY_COMPARE(log, QStringList({ udi("sdd"), udi("sdd1"), udi("sdd2") }));
+    drain();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(manager.devicesFromQuery(udi("sdd"), Type::StorageVolume),
+        QStringList({ udi("sdd1"), udi("sdd2") }));
+    QCOMPARE(
+        manager.devicesFromQuery(QString(), Type::StorageAccess), QStringList({ udi("sdd1") }));
 }
 
 void TestUDevBackend::changeReportsExactlyTheChangedKeys()
@@ -898,6 +956,175 @@ void TestUDevBackend::applicationNotifications()
         QStringList({ QStringLiteral("accessible 1 " P "/sda2"),
             QStringLiteral("changed ID_FS_LABEL_ENC=0"), QStringLiteral("added " P "/sdz"),
             QStringLiteral("removed " P "/sdz") }));
+}
+
+void TestUDevBackend::keptAnswers_data()
+{
+    QTest::addColumn<Change>("change");
+    // What the backend announces: +added, -removed, ~properties changed, @mounted or not.
+    QTest::addColumn<QStringList>("announced");
+    QTest::addRow("disk plugged") << Change::Plugged
+                                  << QStringList { QStringLiteral("+sdc"),
+                                         QStringLiteral("+sdc1") };
+    QTest::addRow("disk unplugged")
+        << Change::Unplugged
+        << QStringList { QStringLiteral("-sda2"), QStringLiteral("-sda1"), QStringLiteral("-sda") };
+    QTest::addRow("loop device formatted")
+        << Change::Formatted << QStringList { QStringLiteral("~loop0") };
+    QTest::addRow("medium inserted")
+        << Change::Inserted << QStringList { QStringLiteral("~sr0"), QStringLiteral("+sr0_disc") };
+    QTest::addRow("medium ejected")
+        << Change::Ejected << QStringList { QStringLiteral("-sr0_disc"), QStringLiteral("~sr0") };
+    QTest::addRow("loop device mounted")
+        << Change::Mounted << QStringList { QStringLiteral("@loop0") };
+    QTest::addRow("share mounted")
+        << Change::ShareMounted << QStringList { QStringLiteral("+share/mnt/media") };
+    QTest::addRow("share unmounted")
+        << Change::ShareUnmounted << QStringList { QStringLiteral("-share/mnt/media") };
+    QTest::addRow("event without a change") << Change::Unchanged << QStringList();
+}
+
+// A query asked again hands out the very list it gave last time, so the registry can tell
+// that nothing changed, until something did; then the answer is the new one at once.
+void TestUDevBackend::keptAnswers()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, announced);
+    const char *sr0
+        = "/sys/devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block/sr0";
+    const auto setMedium = [&](bool in) {
+        umockdev_testbed_set_attribute(m_testbed, sr0, "size", in ? "1440000" : "0");
+        umockdev_testbed_set_property(m_testbed, sr0, "ID_CDROM_MEDIA", in ? "1" : "0");
+        umockdev_testbed_set_property(m_testbed, sr0, "ID_FS_TYPE", in ? "udf" : "");
+        umockdev_testbed_set_property(m_testbed, sr0, "ID_FS_USAGE", in ? "filesystem" : "");
+    };
+    const QByteArray share = "40 1 0:51 / /mnt/media rw - nfs4 nas.example.org:/export/media rw\n";
+    addFromFile("sata-disk.umockdev");
+    addFromFile("optical.umockdev");
+    addFromString("P: /devices/virtual/block/loop0\nN: loop0\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=0\nA: dev=7:0\nA: size=2048\n"
+                  "A: loop/backing_file=/srv/images/disk.img\n");
+    setMedium(change == Change::Ejected);
+    writeMountInfo(change == Change::ShareUnmounted ? share : QByteArray());
+    UDevManager manager;
+    drain();
+
+    const QList<std::pair<QString, Type>> queries = {
+        { QString(), Type::StorageVolume },
+        { QString(), Type::StorageAccess },
+        { QString(), Type::NetworkShare },
+        { QString(), Type::OpticalDisc },
+        { QString(), Type::Block },
+        { udi("computer"), Type::Unknown },
+        { udi("sr0"), Type::Unknown },
+        { udi("sda"), Type::StorageVolume },
+    };
+    const auto ask = [&](const std::pair<QString, Type> &query) {
+        return manager.devicesFromQuery(query.first, query.second);
+    };
+    QList<QStringList> before;
+    for (const auto &query : queries) {
+        before.append(ask(query));
+        QVERIFY(before.last().isSharedWith(ask(query)));
+    }
+    const QStringList all = manager.allDevices();
+    QVERIFY(all.isSharedWith(manager.allDevices()));
+
+    // What a listener asks while it is told already knows of what it is told.
+    QStringList log;
+    const auto listed = [&](const QString &udi) {
+        return manager.devicesFromQuery(QString(), Type::GenericInterface).contains(udi);
+    };
+    const auto name = [](const QString &udi) { return udi.mid(qstrlen(P "/")); };
+    connect(&manager, &UDevManager::deviceAdded, this, [&](const QString &udi) {
+        log.append(QLatin1Char('+') + name(udi));
+        QVERIFY(listed(udi));
+    });
+    connect(&manager, &UDevManager::deviceRemoved, this, [&](const QString &udi) {
+        log.append(QLatin1Char('-') + name(udi));
+        QVERIFY(!listed(udi));
+    });
+    for (const QString &udi : all) {
+        DeviceRecord *record = manager.record(udi).get();
+        connect(record, &DeviceRecord::propertyChanged, this,
+            [&, udi] { log.append(QLatin1Char('~') + name(udi)); });
+        connect(record, &DeviceRecord::accessibilityChanged, this,
+            [&, udi] { log.append(QLatin1Char('@') + name(udi)); });
+    }
+
+    const char *sda
+        = "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda";
+    const char *loop0 = "/sys/devices/virtual/block/loop0";
+    switch (change) {
+    case Change::Plugged:
+        addFromString("P: /devices/virtual/block/sdc\nN: sdc\nE: SUBSYSTEM=block\n"
+                      "E: DEVTYPE=disk\nE: MAJOR=8\nE: MINOR=32\nA: dev=8:32\nA: size=1000\n\n"
+                      "P: /devices/virtual/block/sdc/sdc1\nN: sdc1\nE: SUBSYSTEM=block\n"
+                      "E: DEVTYPE=partition\nE: MAJOR=8\nE: MINOR=33\nE: ID_FS_TYPE=exfat\n"
+                      "E: ID_FS_USAGE=filesystem\nA: dev=8:33\nA: size=998\nA: partition=1\n");
+        break;
+    case Change::Unplugged:
+        umockdev_testbed_uevent(m_testbed, sda, "remove");
+        QTRY_COMPARE(log, announced);
+        umockdev_testbed_remove_device(m_testbed, sda);
+        break;
+    case Change::Formatted:
+        umockdev_testbed_set_property(m_testbed, loop0, "ID_FS_TYPE", "ext4");
+        umockdev_testbed_set_property(m_testbed, loop0, "ID_FS_USAGE", "filesystem");
+        umockdev_testbed_uevent(m_testbed, loop0, "change");
+        break;
+    case Change::Inserted:
+    case Change::Ejected:
+        setMedium(change == Change::Inserted);
+        umockdev_testbed_uevent(m_testbed, sr0, "change");
+        break;
+    case Change::Mounted:
+        writeMountInfo("29 1 7:0 / /mnt/image rw - ext4 /dev/loop0 rw\n");
+        manager.refreshMountTable();
+        break;
+    case Change::ShareMounted:
+    case Change::ShareUnmounted:
+        writeMountInfo(change == Change::ShareMounted ? share : QByteArray());
+        manager.refreshMountTable();
+        break;
+    case Change::Unchanged:
+        umockdev_testbed_uevent(m_testbed, sda, "change");
+        break;
+    }
+    QTRY_COMPARE(log, announced);
+    drain();
+    QCOMPARE(log, announced);
+
+    // Kept or not, every answer is what the devices themselves say, and holds what a backend
+    // reading the machine afresh finds (in its own order: it lists newcomers in place).
+    UDevManager fresh;
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    bool changed = false;
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        const auto &[parent, type] = queries.at(i);
+        const QStringList answer = ask(queries.at(i));
+        QStringList expected;
+        for (const QString &udi : manager.allDevices()) {
+            std::unique_ptr<QObject> object(manager.createDevice(udi));
+            auto *device = qobject_cast<UDevDevice *>(object.get());
+            if ((parent.isEmpty() || device->parentUdi() == parent)
+                && (type == Type::Unknown || device->queryDeviceInterface(type))) {
+                expected.append(udi);
+            }
+        }
+        QCOMPARE(answer, expected);
+        QCOMPARE(sorted(answer), sorted(fresh.devicesFromQuery(parent, type)));
+        QVERIFY(answer.isSharedWith(ask(queries.at(i))));
+        changed = changed || answer != before.at(i);
+        if (change == Change::Unchanged) {
+            QVERIFY(answer.isSharedWith(before.at(i)));
+        }
+    }
+    QCOMPARE(sorted(manager.allDevices()), sorted(fresh.allDevices()));
+    QCOMPARE(changed, change != Change::Unchanged);
 }
 
 QTEST_GUILESS_MAIN(TestUDevBackend)

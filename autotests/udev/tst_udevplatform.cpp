@@ -230,15 +230,24 @@ void TestUDevPlatform::cpuOffline()
 {
     QSignalSpy removed(m_manager, &UDevManager::deviceRemoved);
     QSignalSpy added(m_manager, &UDevManager::deviceAdded);
+    const auto processors = [this] {
+        return m_manager->devicesFromQuery(QString(), Vorlix::DeviceInterface::Processor);
+    };
+    const QStringList online = processors();
+    QVERIFY(online.isSharedWith(processors()));
+    const QString cpu1 = m_manager->udiPrefix() + QLatin1String("/cpu1");
+    QVERIFY(online.contains(cpu1));
     const char *path = "/sys/devices/system/cpu/cpu1";
     umockdev_testbed_set_attribute(m_bed, path, "online", "0");
     uevent(path, "offline");
     QTRY_COMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).toString(), m_manager->udiPrefix() + QLatin1String("/cpu1"));
+    QCOMPARE(removed.at(0).at(0).toString(), cpu1);
+    QVERIFY(!processors().contains(cpu1));
     umockdev_testbed_set_attribute(m_bed, path, "online", "1");
     uevent(path, "online");
     QTRY_COMPARE(added.count(), 1);
     QVERIFY(device(QStringLiteral("/cpu1")));
+    QCOMPARE(processors(), online);
 }
 
 QTEST_GUILESS_MAIN(TestUDevPlatform)

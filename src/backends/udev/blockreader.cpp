@@ -384,7 +384,7 @@ void BlockReader::readOptical(const Kernel &k, DeviceData &drive, QList<DeviceDa
     disc.udi = discUdiFor(k.name);
     disc.parentUdi = drive.udi;
     disc.interfaces << Type::Block << Type::StorageVolume << Type::OpticalDisc;
-    disc.volume = readContent(k, true, false);
+    disc.volume = readContent(k, true);
     disc.volume.size = k.size;
     DiscData &d = disc.disc;
     d.capacity = k.size;
@@ -466,7 +466,8 @@ static bool isSystemPartition(const QMap<QString, QString> &props)
     }) || props.value(QStringLiteral("UDISKS_IGNORE")) == QLatin1String("1");
 }
 
-VolumeData BlockReader::readContent(const Kernel &k, bool wholeDisk, bool hasPartitions) const
+VolumeData BlockReader::readContent(
+    const Kernel &k, bool wholeDisk, const std::function<bool()> &hasPartitions) const
 {
     using V = Vorlix::StorageVolume;
     VolumeData v;
@@ -500,7 +501,7 @@ VolumeData BlockReader::readContent(const Kernel &k, bool wholeDisk, bool hasPar
             partitionTable = probed.partitionTable;
         }
     }
-    if (v.usage == V::Unused && (!partitionTable.isEmpty() || hasPartitions)) {
+    if (v.usage == V::Unused && (!partitionTable.isEmpty() || (hasPartitions && hasPartitions()))) {
         v.usage = V::PartitionTable;
         v.fsType.clear();
     }
@@ -538,7 +539,33 @@ void BlockReader::finish(DeviceData &device, const Kernel &k) const
 
 QList<DeviceData> BlockReader::readDisk(const QString &name) const
 {
-    QList<DeviceData> out;
+    return readPartitions(readDiskAlone(name));
+}
+
+QList<std::pair<QString, QString>> BlockReader::listPartitions(
+    const QString &name, const QString &sysPath) const
+{
+    QList<std::pair<QString, QString>> partitions; // name, path
+    const QStringList entries = m_sysfs.entries(sysPath);
+    for (const QString &child : entries) {
+        if (!child.startsWith(name)) {
+            continue;
+        }
+        const QString childPath = sysPath + QLatin1Char('/') + child;
+        // New kernels say which partition it is; old ones give its start sector only.
+        if (m_sysfs.isRegularFile(childPath + QLatin1String("/partition"))
+            || m_sysfs.isRegularFile(childPath + QLatin1String("/start"))) {
+            partitions.append({ child, childPath });
+        }
+    }
+    std::sort(partitions.begin(), partitions.end(),
+        [](const auto &a, const auto &b) { return naturalLess(a.first, b.first); });
+    return partitions;
+}
+
+BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
+{
+    Disk out;
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
         return out;
     }
@@ -570,21 +597,16 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         return out;
     }
 
-    QList<std::pair<QString, QString>> partitions; // name, path
-    const QStringList entries = m_sysfs.entries(sysPath);
-    for (const QString &child : entries) {
-        if (!child.startsWith(name)) {
-            continue;
+    out.name = name;
+    out.sysPath = sysPath;
+    // Its partitions decide what a disk is only when its content tells nothing; otherwise
+    // they are listed once the disk can be told of.
+    const auto hasPartitions = [&] {
+        if (!out.partitions) {
+            out.partitions = listPartitions(name, sysPath);
         }
-        const QString childPath = sysPath + QLatin1Char('/') + child;
-        // New kernels say which partition it is; old ones give its start sector only.
-        if (m_sysfs.isRegularFile(childPath + QLatin1String("/partition"))
-            || m_sysfs.isRegularFile(childPath + QLatin1String("/start"))) {
-            partitions.append({ child, childPath });
-        }
-    }
-    std::sort(partitions.begin(), partitions.end(),
-        [](const auto &a, const auto &b) { return naturalLess(a.first, b.first); });
+        return !out.partitions->isEmpty();
+    };
 
     DeviceData disk;
     disk.udi = udiFor(name);
@@ -597,7 +619,7 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
     QList<DeviceData> discs;
     if (virtualRe.match(name).hasMatch() || m_sysfs.isDirectory(sysPath + QLatin1String("/md"))) {
         disk.interfaces << Type::Block << Type::StorageVolume;
-        disk.volume = readContent(k, true, !partitions.isEmpty());
+        disk.volume = readContent(k, true, hasPartitions);
         readVirtualParent(k, disk);
         if (disk.parentUdi.isEmpty()) {
             disk.parentUdi = m_computerUdi;
@@ -607,7 +629,7 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         if (optical) {
             readOptical(k, disk, discs);
         } else {
-            disk.volume = readContent(k, true, !partitions.isEmpty());
+            disk.volume = readContent(k, true, hasPartitions);
             if (disk.volume.usage != Vorlix::StorageVolume::Unused) {
                 disk.interfaces << Type::StorageVolume;
             }
@@ -618,19 +640,30 @@ QList<DeviceData> BlockReader::readDisk(const QString &name) const
         }
     }
     finish(disk, k);
-    out.append(disk);
-    out.append(discs);
+    out.devices.append(disk);
+    out.devices.append(discs);
+    return out;
+}
 
-    for (const auto &partition : std::as_const(partitions)) {
+QList<DeviceData> BlockReader::readPartitions(const Disk &disk) const
+{
+    QList<DeviceData> out = disk.devices;
+    if (out.isEmpty()) {
+        return out;
+    }
+    const QString diskUdi = out.constFirst().udi;
+    const QList<std::pair<QString, QString>> partitions
+        = disk.partitions ? *disk.partitions : listPartitions(disk.name, disk.sysPath);
+    for (const auto &partition : partitions) {
         const Kernel pk = readKernel(partition.second, partition.first);
         if (!pk.valid) {
             continue;
         }
         DeviceData part;
         part.udi = udiFor(partition.first);
-        part.parentUdi = disk.udi;
+        part.parentUdi = diskUdi;
         part.interfaces << Type::Block << Type::StorageVolume;
-        part.volume = readContent(pk, false, false);
+        part.volume = readContent(pk, false);
         part.product = part.volume.label;
         if (part.product.isEmpty()) {
             // udev escapes the partition name like its *_ENC values.

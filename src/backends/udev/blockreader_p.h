@@ -14,6 +14,10 @@
 
 #include <QHash>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace Vorlix
 {
 namespace Backends
@@ -42,6 +46,22 @@ public:
     /// partitions. Empty for a disk that is left out or gone.
     QList<DeviceData> readDisk(const QString &name) const;
 
+    /// A disk read up to its partitions, which are not read yet.
+    struct Disk
+    {
+        /// The disk, then its disc; empty for a disk that is left out or gone.
+        QList<DeviceData> devices;
+        QString name;
+        QString sysPath;
+        /// The partitions' kernel names and paths in the kernel's order, once listed.
+        std::optional<QList<std::pair<QString, QString>>> partitions;
+    };
+    /// readDisk() in two steps, so that the disk can be told of before its partitions are
+    /// read: readDisk(name) is readPartitions(readDiskAlone(name)).
+    Disk readDiskAlone(const QString &name) const;
+    /// The disk's devices followed by its partitions, each read now.
+    QList<DeviceData> readPartitions(const Disk &disk) const;
+
     QString udiFor(const QString &kernelName) const;
     QString discUdiFor(const QString &kernelName) const;
 
@@ -56,7 +76,11 @@ private:
     bool readDrive(const Kernel &k, DeviceData &device) const;
     void readOptical(const Kernel &k, DeviceData &drive, QList<DeviceData> &out) const;
     void readVirtualParent(const Kernel &k, DeviceData &device) const;
-    VolumeData readContent(const Kernel &k, bool wholeDisk, bool hasPartitions) const;
+    /// @p hasPartitions is asked only when nothing else tells whether a disk is partitioned.
+    VolumeData readContent(
+        const Kernel &k, bool wholeDisk, const std::function<bool()> &hasPartitions = {}) const;
+    QList<std::pair<QString, QString>> listPartitions(
+        const QString &name, const QString &sysPath) const;
     Vorlix::StorageDrive::Bus busOf(const Kernel &k, bool *hotpluggable) const;
     QMap<QString, QString> cdromInfo(const QString &name) const;
     void finish(DeviceData &device, const Kernel &k) const;

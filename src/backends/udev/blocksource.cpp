@@ -50,6 +50,13 @@ void BlockSource::handleEvent(const UEvent &event)
     }
     // add, change, move, online, offline: the disk as it is now says it all. A partition's
     // event re-reads its disk too, which adds the disk first should it be new.
-    store()->replaceGroup(disk, m_reader.readDisk(disk));
+    const BlockReader::Disk read = m_reader.readDiskAlone(disk);
+    if (!read.devices.isEmpty() && !store()->hasGroup(disk)) {
+        // A new disk is told of as soon as it is read, before its partitions are: the same
+        // news in the same order, the first of it sooner. Nothing of the group was there
+        // that would have to go first.
+        store()->replaceGroup(disk, read.devices);
+    }
+    store()->replaceGroup(disk, m_reader.readPartitions(read));
 }
 }

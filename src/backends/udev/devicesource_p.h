@@ -40,6 +40,8 @@ public:
     /// Makes @p devices (parents before children) the devices of @p group.
     virtual void replaceGroup(const QString &group, const QList<DeviceData> &devices) = 0;
     virtual void removeGroup(const QString &group) = 0;
+    /// Whether @p group holds any device.
+    virtual bool hasGroup(const QString &group) const = 0;
     /// Removes the device and everything below it, children first.
     virtual void removeDevice(const QString &udi) = 0;
     virtual RecordPointer record(const QString &udi) const = 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <utility>
 
 namespace Vorlix::Backends::UDev
 {
@@ -36,6 +37,7 @@ public:
     // DeviceStore
     void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
     void removeGroup(const QString &group) override;
+    bool hasGroup(const QString &group) const override { return groups.contains(group); }
     void removeDevice(const QString &udi) override;
     RecordPointer record(const QString &udi) const override { return records.value(udi); }
     const Sysfs &sysfs() const override { return m_sysfs; }
@@ -51,6 +53,8 @@ public:
     DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
     void indexSpreadFileSystems();
+    /// The devices of @p type below @p parentUdi (either may be left open), in read order.
+    QStringList query(const QString &parentUdi, Type type) const;
 
     UDevManager *q;
     Options m_options;
@@ -69,6 +73,11 @@ public:
     QHash<QString, QString> groupOf;
     /// The first device read from each kernel device (a drive, not its disc).
     QHash<QString, QString> udiBySysPath;
+    /// The answers to the device queries asked since the list last changed. Asked again, a
+    /// query hands out the very same list, which tells the registry that the records it
+    /// made for it still stand. A device coming, going, or changing its interfaces or parent
+    /// drops them all; order itself is such an answer and changes only then.
+    QHash<std::pair<QString, int>, QStringList> answers;
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
@@ -217,6 +226,7 @@ void UDevManager::Private::remove(const QString &udi)
         return;
     }
     order.removeOne(udi);
+    answers.clear();
     const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
     if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
         udiBySysPath.erase(bySysPath);
@@ -351,6 +361,19 @@ void UDevManager::Private::indexSpreadFileSystems()
     }
 }
 
+QStringList UDevManager::Private::query(const QString &parentUdi, Type type) const
+{
+    QStringList result;
+    for (const QString &udi : order) {
+        const DeviceData &data = records.find(udi).value()->data;
+        if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
+            && (type == Type::Unknown || data.offers(type))) {
+            result.append(udi);
+        }
+    }
+    return result;
+}
+
 void UDevManager::Private::refreshMounts()
 {
     indexMounts();
@@ -456,6 +479,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         record->base = base;
         records.insert(base.udi, record);
         order.append(base.udi);
+        answers.clear();
         if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
             udiBySysPath.insert(base.sysPath, base.udi);
         }
@@ -474,6 +498,9 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
+    if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
+        answers.clear();
+    }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
     record->base = base;
@@ -532,15 +559,12 @@ QStringList UDevManager::devicesFromQuery(
     if (parentUdi.isEmpty() && type == Type::Unknown) {
         return d->order;
     }
-    QStringList result;
-    for (const QString &udi : std::as_const(d->order)) {
-        const DeviceData &data = d->records.value(udi)->data;
-        if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
-            && (type == Type::Unknown || data.offers(type))) {
-            result.append(udi);
-        }
+    const std::pair<QString, int> key(parentUdi, int(type));
+    auto answer = d->answers.constFind(key);
+    if (answer == d->answers.cend()) {
+        answer = d->answers.insert(key, d->query(parentUdi, type));
     }
-    return result;
+    return answer.value();
 }
 
 QObject *UDevManager::createDevice(const QString &udi)
