@@ -78,6 +78,10 @@ public:
     /// made for it still stand. A device coming, going, or changing its interfaces or parent
     /// drops them all; order itself is such an answer and changes only then.
     QHash<std::pair<QString, int>, QStringList> answers;
+    /// How many listed devices name each UDI as their parent: a removal looks for children
+    /// only where there are some, rather than walking every device each time.
+    QHash<QString, int> childCount;
+    void countChild(const QString &parentUdi, int delta);
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
@@ -207,10 +211,12 @@ void UDevManager::Private::removeDevice(const QString &udi)
         return;
     }
     QStringList children;
-    for (const QString &other : std::as_const(order)) {
-        const RecordPointer &record = records.value(other);
-        if (record && record->data.parentUdi == udi) {
-            children.append(other);
+    if (childCount.contains(udi)) {
+        for (const QString &other : std::as_const(order)) {
+            const RecordPointer &record = records.value(other);
+            if (record && record->data.parentUdi == udi) {
+                children.append(other);
+            }
         }
     }
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
@@ -227,6 +233,7 @@ void UDevManager::Private::remove(const QString &udi)
     }
     order.removeOne(udi);
     answers.clear();
+    countChild(record->data.parentUdi, -1);
     const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
     if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
         udiBySysPath.erase(bySysPath);
@@ -246,6 +253,18 @@ void UDevManager::Private::remove(const QString &udi)
             actions->abandon(record.get());
         }
         Q_EMIT q->deviceRemoved(udi);
+    }
+}
+
+void UDevManager::Private::countChild(const QString &parentUdi, int delta)
+{
+    if (parentUdi.isEmpty()) {
+        return;
+    }
+    int &count = childCount[parentUdi];
+    count += delta;
+    if (count <= 0) {
+        childCount.remove(parentUdi);
     }
 }
 
@@ -480,6 +499,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         records.insert(base.udi, record);
         order.append(base.udi);
         answers.clear();
+        countChild(data.parentUdi, 1);
         if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
             udiBySysPath.insert(base.sysPath, base.udi);
         }
@@ -500,6 +520,10 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     const bool wasMounted = record->data.isMounted();
     if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
         answers.clear();
+    }
+    if (data.parentUdi != record->data.parentUdi) {
+        countChild(record->data.parentUdi, -1);
+        countChild(data.parentUdi, 1);
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
