@@ -62,7 +62,19 @@ void DevicePrivate::askBackend()
     // Only the record's own thread may make its backend objects; elsewhere the device
     // reads as invalid, and after the registry ended it stays so.
     DeviceManagerPrivate *registry = m_registry.loadRelaxed();
-    if (!registry || registry != DeviceManagerPrivate::current()) {
+    if (!registry) {
+        return;
+    }
+    if (registry != DeviceManagerPrivate::current()) {
+        // A handle used where it was not made worked only by chance before its backend
+        // objects were made lazily; say so once per thread rather than fail silently.
+        static thread_local bool warned = false;
+        if (!warned) {
+            warned = true;
+            qWarning("Vorlix::Device: the handle on %s is used in a thread other than the one "
+                     "that made it, and reads as invalid there; use handles in their own thread",
+                qPrintable(m_udi));
+        }
         return;
     }
     m_pending = false; // first: a backend that looks at the device meanwhile does not recurse

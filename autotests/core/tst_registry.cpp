@@ -52,6 +52,7 @@ private Q_SLOTS:
     void handleAfterTheLastOne();
     void removedBeforeFirstUse_data();
     void removedBeforeFirstUse();
+    void firstUseInAnotherThread();
     void repeatedQueryAfterRecordEnded();
     void repeatedQueryAfterLastHandleElsewhere();
 };
@@ -739,6 +740,25 @@ void TestRegistry::repeatedQueryAfterLastHandleElsewhere()
     QVERIFY(validWhilePending);
     QVERIFY(sameRecordAfterwards);
     QVERIFY(endedWithLastHandle);
+}
+
+// Only the record's own thread may make its backend objects: a handle first used elsewhere
+// reads invalid there, says so once for that thread, and is valid where it was made.
+void TestRegistry::firstUseInAnotherThread()
+{
+    runInFreshThread([] {
+        const Device device(QStringLiteral(P "/computer"));
+        runInFreshThread([&device] {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral("/computer is used in a thread other than")));
+            QVERIFY(!device.isValid());
+            QVERIFY(device.vendor().isEmpty());
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("used in a thread other")));
+            QVERIFY(!device.asDeviceInterface(DeviceInterface::GenericInterface));
+        });
+        QVERIFY(device.isValid());
+        QVERIFY(device.asDeviceInterface(DeviceInterface::GenericInterface));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
