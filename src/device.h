@@ -21,7 +21,8 @@ class Predicate;
  * invalid, and valid again if the device comes back).
  *
  * Handles are values and may be copied to other threads, but their properties and
- * interfaces are to be used in the thread that created them.
+ * interfaces are to be used in the thread that created them: a handle whose device was not
+ * yet looked at there reads as invalid elsewhere (with one warning for that thread).
  */
 class VORLIX_EXPORT Device
 {
