@@ -241,6 +241,23 @@ QString cell(const Spread &s)
         .arg(s.low, 0, 'f', 2)
         .arg(s.high, 0, 'f', 2);
 }
+
+// One table row: the load of @p path against the stream pass, in interleaved rounds.
+void loadRow(const QString &path, int rounds, const char *label, int n)
+{
+    VorlixBench::useMachine(path);
+    QList<double> ratios;
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const double library = timedInThread(libraryLoad);
+        const double baseline = timedInThread([&] { return streamPass(path); });
+        ratios.append(library / baseline);
+        times.append(library);
+    }
+    std::printf("| %s | %d | %s | %.1f ms |\n", label, n, qPrintable(cell(spreadOf(ratios))),
+        spreadOf(times).median * 1e3);
+    std::fflush(stdout);
+}
 }
 
 int main(int argc, char **argv)
@@ -283,19 +300,7 @@ int main(int argc, char **argv)
         rounds);
     if (wanted("load")) {
         for (int devices : { 1000, 10000, 100000 }) {
-            const QString path = mixed.value(devices);
-            VorlixBench::useMachine(path);
-            QList<double> ratios;
-            QList<double> times;
-            for (int i = 0; i < rounds; ++i) {
-                const double library = timedInThread(libraryLoad);
-                const double baseline = timedInThread([&] { return streamPass(path); });
-                ratios.append(library / baseline);
-                times.append(library);
-            }
-            std::printf("| load | %d | %s | %.1f ms |\n", devices,
-                qPrintable(cell(spreadOf(ratios))), spreadOf(times).median * 1e3);
-            std::fflush(stdout);
+            loadRow(mixed.value(devices), rounds, "load", devices);
         }
     }
     if (wanted("peak")) {
@@ -343,19 +348,8 @@ int main(int argc, char **argv)
     }
     if (wanted("deep")) {
         for (int depth : { 20000, 200000 }) {
-            const QString path = deep.value(depth);
-            VorlixBench::useMachine(path);
-            QList<double> ratios;
-            QList<double> times;
-            for (int i = 0; i < rounds; ++i) {
-                const double library = timedInThread(libraryLoad);
-                const double baseline = timedInThread([&] { return streamPass(path); });
-                ratios.append(library / baseline);
-                times.append(library);
-            }
-            std::printf("| load, nested %d deep | 1 | %s | %.1f ms |\n", depth,
-                qPrintable(cell(spreadOf(ratios))), spreadOf(times).median * 1e3);
-            std::fflush(stdout);
+            const QByteArray label = "load, nested " + QByteArray::number(depth) + " deep";
+            loadRow(deep.value(depth), rounds, label.constData(), 1);
         }
     }
     return 0;

@@ -108,7 +108,9 @@ void parseConjunctionBaseline(benchmark::State &state)
     }
 }
 
-void build(benchmark::State &state)
+// An n-term conjunction, each term added by @p add(conjunction, term); destroyed unmeasured.
+template<typename Add>
+void buildWith(benchmark::State &state, Add add)
 {
     const int terms = int(state.range(0));
     const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
@@ -116,39 +118,29 @@ void build(benchmark::State &state)
         const auto start = VorlixBench::Clock::now();
         Predicate conjunction = term;
         for (int i = 1; i < terms; ++i) {
-            conjunction &= term;
+            add(conjunction, term);
         }
         state.SetIterationTime(VorlixBench::secondsSince(start));
-        // destroyed unmeasured
     }
+}
+
+void build(benchmark::State &state)
+{
+    buildWith(state, [](Predicate &conjunction, const Predicate &term) { conjunction &= term; });
 }
 
 void buildRightNested(benchmark::State &state)
 {
-    const int terms = int(state.range(0));
-    const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
-    for (auto _ : state) {
-        const auto start = VorlixBench::Clock::now();
-        Predicate conjunction = term;
-        for (int i = 1; i < terms; ++i) {
-            conjunction = Predicate(term) & std::move(conjunction);
-        }
-        state.SetIterationTime(VorlixBench::secondsSince(start));
-    }
+    buildWith(state, [](Predicate &conjunction, const Predicate &term) {
+        conjunction = Predicate(term) & std::move(conjunction);
+    });
 }
 
 void buildLeftNested(benchmark::State &state)
 {
-    const int terms = int(state.range(0));
-    const Predicate term(DeviceInterface::Block, QStringLiteral("major"), 8);
-    for (auto _ : state) {
-        const auto start = VorlixBench::Clock::now();
-        Predicate conjunction = term;
-        for (int i = 1; i < terms; ++i) {
-            conjunction = std::move(conjunction) & term;
-        }
-        state.SetIterationTime(VorlixBench::secondsSince(start));
-    }
+    buildWith(state, [](Predicate &conjunction, const Predicate &term) {
+        conjunction = std::move(conjunction) & term;
+    });
 }
 }
 
