@@ -4,6 +4,8 @@
 #include <Vorlix/private/ifaces/device.h>
 #include <Vorlix/private/deviceinterface_p.h>
 
+#include "vorlixlogging_p.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -71,7 +73,7 @@ void DevicePrivate::askBackend()
         static thread_local bool warned = false;
         if (!warned) {
             warned = true;
-            qWarning("Vorlix::Device: the handle on %s is used in a thread other than the one "
+            qCWarning(lcCore, "Vorlix::Device: the handle on %s is used in a thread other than the one "
                      "that made it, and reads as invalid there; use handles in their own thread",
                 qPrintable(m_udi));
         }

@@ -16,8 +16,9 @@ namespace Vorlix
 // The library's message categories: "vorlix.core" (registry, handles, predicates),
 // "vorlix.fakehw" (machine files), "vorlix.udev" (the live backend's readers and events),
 // "vorlix.udisks" (storage actions over D-Bus), "vorlix.model" (item models and QML).
-// Warnings are on by default, debug output is off unless enabled by the usual rules
-// (QT_LOGGING_RULES="vorlix.*.debug=true").
+// Warnings are on by default; debug output is off unless enabled by the usual rules
+// (QT_LOGGING_RULES="vorlix.*.debug=true"), except the machine-file reader's one debug
+// message in "vorlix.fakehw", which has always been written.
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
 Q_DECLARE_LOGGING_CATEGORY(lcFakeHw)
 Q_DECLARE_LOGGING_CATEGORY(lcUdev)

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void unrecognizedFlood();
     void scannerOutOfMemory();
     void parsesInParallel();
+    void errorsWithPositions_data();
+    void errorsWithPositions();
 };
 
 void TstPredicateParser::scanner_data()
@@ -517,6 +519,71 @@ void TstPredicateParser::parsesInParallel()
         thread.join();
     }
     QCOMPARE(mismatches.load(), 0);
+}
+
+void TstPredicateParser::errorsWithPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("errors"); // "position: message"
+
+    QTest::addRow("clean") << QStringLiteral("[IS Block AND Block.major == 8]") << true
+                           << QStringList();
+    QTest::addRow("no-brackets") << QStringLiteral("IS Block AND IS Camera") << false
+                                 << QStringList { QStringLiteral("9: syntax error") };
+    QTest::addRow("blanks-before-the-token")
+        << QStringLiteral("[IS Block   ]") << false << QStringList { QStringLiteral("12: syntax error") };
+    QTest::addRow("at-the-end") << QStringLiteral("[IS Block AND IS Camera") << false
+                                << QStringList { QStringLiteral("23: syntax error") };
+    QTest::addRow("empty") << QString() << false << QStringList { QStringLiteral("0: syntax error") };
+    // Positions count characters, not the bytes of the UTF-8 form.
+    QTest::addRow("after-non-ascii")
+        << QStringLiteral("StorageVolume.label == 'Ünïcödé' AND") << false
+        << QStringList { QStringLiteral("33: syntax error") };
+    // Skipped, so the predicate is made; the caller still learns of it.
+    QTest::addRow("unrecognized") << QStringLiteral("IS Block;") << true
+                                  << QStringList { QStringLiteral("8: unrecognized token ';'") };
+    QTest::addRow("unrecognized-non-ascii")
+        << QStringLiteral("IS Bl\u00e9ock") << false
+        << QStringList { QStringLiteral("5: unrecognized token '\u00e9'"),
+               QStringLiteral("6: syntax error") };
+    QTest::addRow("unrecognized-flood")
+        << QStringLiteral("IS Block ;;;;;;;") << true
+        << QStringList { QStringLiteral("9: unrecognized token ';'"),
+               QStringLiteral("10: unrecognized token ';'"),
+               QStringLiteral("11: unrecognized token ';'"),
+               QStringLiteral("12: unrecognized token ';'"),
+               QStringLiteral("13: unrecognized token ';'"),
+               QStringLiteral("-1: 2 more unrecognized tokens skipped") };
+    // The stack runs out at the bracket that would open its 10 000th entry.
+    QTest::addRow("too-deep") << leftNested(20000) << false
+                              << QStringList { QStringLiteral("19996: memory exhausted") };
+}
+
+// The errors come back to the caller, with where they were found, and nothing is logged.
+void TstPredicateParser::errorsWithPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, errors);
+
+    QList<Vorlix::PredicateParseError> found;
+    Predicate predicate;
+    {
+        MessageLog log;
+        predicate = Parser::parseWithErrors(text, &found);
+        QCOMPARE(log.messages, QByteArrayList());
+    }
+    QCOMPARE(predicate.isValid(), valid);
+    QStringList texts;
+    for (const Vorlix::PredicateParseError &error : std::as_const(found)) {
+        texts.append(QString::number(error.position) + QStringLiteral(": ") + error.message);
+    }
+    QCOMPARE(texts, errors);
+    if (valid) {
+        QCOMPARE(predicate.toString(),
+            Predicate::fromString(text.left(text.indexOf(QLatin1Char(';')))).toString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPredicateParser)

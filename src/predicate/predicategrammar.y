@@ -19,10 +19,13 @@ typedef void *yyscan_t;
 #include <Vorlix/private/predicateparser_p.h>
 
 int vorlixpredicatelex(VORLIXPREDICATESTYPE *value, yyscan_t scanner);
+char *vorlixpredicateget_text(yyscan_t scanner);
 
-static void vorlixpredicateerror(yyscan_t, Vorlix::PredicateParseContext *, const char *message)
+// The scanner's last token is the one the parser could not take.
+static void vorlixpredicateerror(
+    yyscan_t scanner, Vorlix::PredicateParseContext *context, const char *message)
 {
-    Vorlix::PredicateParser::reportError(message);
+    Vorlix::PredicateParser::reportError(context, vorlixpredicateget_text(scanner), message);
 }
 
 using namespace Vorlix::PredicateParser;

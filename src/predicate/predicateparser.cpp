@@ -4,6 +4,8 @@
 #include "predicategrammar.h"
 #include "predicatescanner.h"
 
+#include "vorlixlogging_p.h"
+
 #include <QDebug>
 #include <QMetaEnum>
 
@@ -31,9 +33,27 @@ constexpr int scannerFailed = -1;
 constexpr qint64 reportedUnrecognized = 5;
 constexpr std::size_t quotedTextLimit = 1000;
 
-void warnMemoryExhausted()
+void warnMemoryExhausted(PredicateParseContext *context)
 {
-    PredicateParser::reportError("memory exhausted");
+    PredicateParser::reportError(context, nullptr, "memory exhausted");
+}
+
+// The character position in the text of the byte at @p at in the scanner's buffer: the
+// buffer holds the text's bytes where they stand in it, though the scanner has changed some.
+qsizetype characterPosition(const PredicateParseContext *context, const char *at)
+{
+    if (!at) {
+        return -1;
+    }
+    const QByteArray bytes = context->source ? context->source->toUtf8() : context->sourceBytes;
+    qsizetype offset = at - context->buffer.constData();
+    offset = std::clamp<qsizetype>(offset, 0, qMin(bytes.size(), context->buffer.size()));
+    // Tokens carry the blanks before them.
+    while (offset < bytes.size()
+        && (bytes.at(offset) == ' ' || bytes.at(offset) == '\t' || bytes.at(offset) == '\n')) {
+        ++offset;
+    }
+    return QString::fromUtf8(bytes.constData(), offset).size();
 }
 
 void appendToken(QStringList *tokens, int token, VORLIXPREDICATESTYPE &value)
@@ -123,7 +143,7 @@ int run(
     PredicateScanner::reportUnrecognizedSummary(&state);
     if (status == scannerFailed) {
         PredicateScanner::releaseAll(&state);
-        warnMemoryExhausted();
+        warnMemoryExhausted(context);
     }
     return status;
 }
@@ -167,6 +187,16 @@ Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, 
     return parseContext(context, failingAllocation, allocations);
 }
 
+Predicate PredicateParser::parseWithErrors(
+    const QString &text, QList<PredicateParseError> *errors)
+{
+    PredicateParseContext context;
+    context.buffer = scanBuffer(text.toUtf8());
+    context.source = &text;
+    context.errors = errors;
+    return parseContext(context, -1, nullptr);
+}
+
 QStringList PredicateParser::tokenize(const QByteArray &text)
 {
     PredicateParseContext context;
@@ -177,9 +207,15 @@ QStringList PredicateParser::tokenize(const QByteArray &text)
     return tokens;
 }
 
-void PredicateParser::reportError(const char *message)
+void PredicateParser::reportError(
+    PredicateParseContext *context, const char *at, const char *message)
 {
-    qWarning("ERROR from vorlix predicate parser: %s", message);
+    if (context && context->errors) {
+        context->errors->append(
+            { QString::fromUtf8(message), characterPosition(context, at) });
+        return;
+    }
+    qCWarning(lcCore, "ERROR from vorlix predicate parser: %s", message);
 }
 
 void PredicateParser::accept(PredicateParseContext *context, Predicate *predicate)
@@ -589,6 +625,12 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
     if (state->unrecognizedTokens++ >= reportedUnrecognized) {
         return;
     }
+    if (state->context->errors) {
+        state->context->errors->append({ QStringLiteral("unrecognized token '%1'")
+                                             .arg(QString::fromUtf8(token, length)),
+            characterPosition(state->context, token) });
+        return;
+    }
     if (state->quotedText.isNull()) {
         // Not the scanner's buffer, which it has changed by now.
         const PredicateParseContext *context = state->context;
@@ -596,7 +638,7 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
             (context->source ? context->source->toUtf8() : context->sourceBytes).constData());
     }
     // Through QString, so that a byte that starts no UTF-8 sequence shows as U+FFFD.
-    qWarning("ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
+    qCWarning(lcCore, "ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
         QString::fromUtf8(token, length).toUtf8().constData(), state->quotedText.constData());
 }
 
@@ -606,7 +648,12 @@ void PredicateScanner::reportUnrecognizedSummary(const PredicateScanState *state
     if (unreported <= 0) {
         return;
     }
-    qWarning("ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
+    if (state->context->errors) {
+        state->context->errors->append(
+            { QStringLiteral("%1 more unrecognized tokens skipped").arg(unreported), -1 });
+        return;
+    }
+    qCWarning(lcCore, "ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
              "predicate %s\n",
         static_cast<long long>(unreported), state->quotedText.constData());
 }

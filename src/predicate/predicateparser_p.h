@@ -13,6 +13,7 @@
 #include <Vorlix/vorlix_export.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <csetjmp>
@@ -44,6 +45,16 @@ struct PredicateValue
     };
 };
 
+/// An error found while reading a predicate text.
+struct PredicateParseError
+{
+    /// What the parser's warning says after its prefix: "syntax error", "memory exhausted",
+    /// "unrecognized token 'X'", or "N more unrecognized tokens skipped".
+    QString message;
+    /// The character of the text (from 0) at which it was found; -1 where no place applies.
+    qsizetype position = -1;
+};
+
 /// The state of one parse, made for each call and reached by the scanner and parser.
 struct PredicateParseContext
 {
@@ -58,6 +69,8 @@ struct PredicateParseContext
     /// The last property name made, shared by the checks that repeat it.
     PredicateText lastPropertyText = { nullptr, 0 };
     QString lastProperty;
+    /// When set, errors are added here instead of being written to the message log.
+    QList<PredicateParseError> *errors = nullptr;
 };
 
 /**
@@ -107,6 +120,14 @@ VORLIX_EXPORT Predicate parse(
     const QByteArray &text, int failingAllocation = -1, int *allocations = nullptr);
 
 /**
+ * Reads @p text as Predicate::fromString does, but adds every error to @p errors instead
+ * of warning about it. A character the scanner skips is an error too, although the parse
+ * may still succeed without it; a caller that takes no such text checks @p errors as
+ * well as the predicate.
+ */
+VORLIX_EXPORT Predicate parseWithErrors(const QString &text, QList<PredicateParseError> *errors);
+
+/**
  * The tokens the scanner reads from @p text, one entry each: the token name ("EQUALS",
  * "MASK", "AND", "OR", "IS", "BOOL", "INTEGER", "DOUBLE", "STRING", "IDENTIFIER", or
  * the character of a punctuation token), followed for tokens with a value by ":" and
@@ -116,7 +137,8 @@ VORLIX_EXPORT QStringList tokenize(const QByteArray &text);
 
 // Called by the grammar's actions. Every function takes ownership of its predicate and
 // list arguments, and of a value's list.
-void reportError(const char *message);
+/// Reports @p message, found at @p at in the context's buffer (null: at no place).
+void reportError(PredicateParseContext *context, const char *at, const char *message);
 void accept(PredicateParseContext *context, Predicate *predicate);
 Predicate *propertyCheck(PredicateParseContext *context, PredicateText iface,
     PredicateText property, PredicateValue value, Predicate::ComparisonOperator compOperator);

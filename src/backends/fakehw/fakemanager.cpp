@@ -2,6 +2,8 @@
 #include <Vorlix/private/fakehw/fakemanager.h>
 #include <Vorlix/private/fakehw/machinefile_p.h>
 
+#include "vorlixlogging_p.h"
+
 #include <QDebug>
 
 namespace Vorlix::Backends::Fake
@@ -155,17 +157,17 @@ void FakeManager::parseMachineFile()
     d->machine = MachineFile::load(d->xmlFile, &openError);
     if (!d->machine) {
         d->status = { false, d->xmlFile, openError, 0, 0 };
-        qWarning() << where << "Error while opening " << d->xmlFile;
+        qCWarning(lcFakeHw) << where << "Error while opening " << d->xmlFile;
         return;
     }
     d->status = d->machine->status;
     d->status.path = d->xmlFile;
     if (!d->status.ok) {
         // Word for word the message of the days this was read into a DOM document.
-        qWarning() << where << "Error while creating the QDomDocument.";
+        qCWarning(lcFakeHw) << where << "Error while creating the QDomDocument.";
         return;
     }
-    qDebug() << where << "Parsing fake computer XML: " << d->xmlFile;
+    qCDebug(lcFakeHw) << where << "Parsing fake computer XML: " << d->xmlFile;
 
     for (const MachineEntry &entry : d->machine->entries) {
         if (entry.properties.isEmpty()) {
