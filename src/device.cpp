@@ -73,8 +73,9 @@ void DevicePrivate::askBackend()
         static thread_local bool warned = false;
         if (!warned) {
             warned = true;
-            qCWarning(lcCore, "Vorlix::Device: the handle on %s is used in a thread other than the one "
-                     "that made it, and reads as invalid there; use handles in their own thread",
+            qCWarning(lcCore,
+                "Vorlix::Device: the handle on %s is used in a thread other than the one "
+                "that made it, and reads as invalid there; use handles in their own thread",
                 qPrintable(m_udi));
         }
         return;

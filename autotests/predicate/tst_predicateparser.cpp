@@ -531,15 +531,15 @@ void TstPredicateParser::errorsWithPositions_data()
                            << QStringList();
     QTest::addRow("no-brackets") << QStringLiteral("IS Block AND IS Camera") << false
                                  << QStringList { QStringLiteral("9: syntax error") };
-    QTest::addRow("blanks-before-the-token")
-        << QStringLiteral("[IS Block   ]") << false << QStringList { QStringLiteral("12: syntax error") };
+    QTest::addRow("blanks-before-the-token") << QStringLiteral("[IS Block   ]") << false
+                                             << QStringList { QStringLiteral("12: syntax error") };
     QTest::addRow("at-the-end") << QStringLiteral("[IS Block AND IS Camera") << false
                                 << QStringList { QStringLiteral("23: syntax error") };
-    QTest::addRow("empty") << QString() << false << QStringList { QStringLiteral("0: syntax error") };
+    QTest::addRow("empty") << QString() << false
+                           << QStringList { QStringLiteral("0: syntax error") };
     // Positions count characters, not the bytes of the UTF-8 form.
-    QTest::addRow("after-non-ascii")
-        << QStringLiteral("StorageVolume.label == 'Ünïcödé' AND") << false
-        << QStringList { QStringLiteral("33: syntax error") };
+    QTest::addRow("after-non-ascii") << QStringLiteral("StorageVolume.label == 'Ünïcödé' AND")
+                                     << false << QStringList { QStringLiteral("33: syntax error") };
     // Skipped, so the predicate is made; the caller still learns of it.
     QTest::addRow("unrecognized") << QStringLiteral("IS Block;") << true
                                   << QStringList { QStringLiteral("8: unrecognized token ';'") };

@@ -325,7 +325,13 @@ void TestUDevBackend::leftOutDevices()
                   "P: /devices/virtual/block/zram0\nN: zram0\nE: SUBSYSTEM=block\n"
                   "E: DEVTYPE=disk\nE: MAJOR=252\nE: MINOR=0\nA: dev=252:0\nA: size=8192\n");
     {
+        // Each one left out says why, when asked to.
+        QLoggingCategory::setFilterRules(QStringLiteral("vorlix.udev.debug=true"));
+        QTest::ignoreMessage(QtDebugMsg, "left out loop0 - a loop device without a file");
+        QTest::ignoreMessage(QtDebugMsg, "left out ram0 - a memory disk");
+        QTest::ignoreMessage(QtDebugMsg, "left out zram0 - a memory disk");
         UDevManager manager;
+        QLoggingCategory::setFilterRules(QString());
         drain();
         QCOMPARE(manager.allDevices(), QStringList({ udi("computer"), udi("loop1") }));
         std::unique_ptr<QObject> loop(manager.createDevice(udi("loop1")));

@@ -187,8 +187,7 @@ Predicate PredicateParser::parse(const QByteArray &text, int failingAllocation, 
     return parseContext(context, failingAllocation, allocations);
 }
 
-Predicate PredicateParser::parseWithErrors(
-    const QString &text, QList<PredicateParseError> *errors)
+Predicate PredicateParser::parseWithErrors(const QString &text, QList<PredicateParseError> *errors)
 {
     PredicateParseContext context;
     context.buffer = scanBuffer(text.toUtf8());
@@ -211,8 +210,7 @@ void PredicateParser::reportError(
     PredicateParseContext *context, const char *at, const char *message)
 {
     if (context && context->errors) {
-        context->errors->append(
-            { QString::fromUtf8(message), characterPosition(context, at) });
+        context->errors->append({ QString::fromUtf8(message), characterPosition(context, at) });
         return;
     }
     qCWarning(lcCore, "ERROR from vorlix predicate parser: %s", message);
@@ -626,9 +624,9 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
         return;
     }
     if (state->context->errors) {
-        state->context->errors->append({ QStringLiteral("unrecognized token '%1'")
-                                             .arg(QString::fromUtf8(token, length)),
-            characterPosition(state->context, token) });
+        state->context->errors->append(
+            { QStringLiteral("unrecognized token '%1'").arg(QString::fromUtf8(token, length)),
+                characterPosition(state->context, token) });
         return;
     }
     if (state->quotedText.isNull()) {
@@ -638,7 +636,8 @@ void PredicateScanner::reportUnrecognized(PredicateScanState *state, const char 
             (context->source ? context->source->toUtf8() : context->sourceBytes).constData());
     }
     // Through QString, so that a byte that starts no UTF-8 sequence shows as U+FFFD.
-    qCWarning(lcCore, "ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
+    qCWarning(lcCore,
+        "ERROR from vorlix predicate parser: unrecognized token '%s' in predicate %s\n",
         QString::fromUtf8(token, length).toUtf8().constData(), state->quotedText.constData());
 }
 
@@ -653,8 +652,9 @@ void PredicateScanner::reportUnrecognizedSummary(const PredicateScanState *state
             { QStringLiteral("%1 more unrecognized tokens skipped").arg(unreported), -1 });
         return;
     }
-    qCWarning(lcCore, "ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
-             "predicate %s\n",
+    qCWarning(lcCore,
+        "ERROR from vorlix predicate parser: %lld more unrecognized tokens skipped in "
+        "predicate %s\n",
         static_cast<long long>(unreported), state->quotedText.constData());
 }
 }

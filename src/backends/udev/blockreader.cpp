@@ -3,6 +3,8 @@
 #include "udevmappings_p.h"
 #include "volumeprobe_p.h"
 
+#include "vorlixlogging_p.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -150,8 +152,9 @@ BlockReader::Kernel BlockReader::readKernel(const QString &sysPath, const QStrin
     Kernel k;
     k.name = name;
     k.sysPath = sysPath;
-    // Listed a moment ago and gone now: skipped without a word.
+    // Listed a moment ago and gone now: skipped without a warning.
     if (!m_sysfs.isDirectory(sysPath)) {
+        qCDebug(Vorlix::lcUdev).noquote() << "left out" << name << "- gone while it was read";
         return k;
     }
     k.props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
@@ -585,15 +588,20 @@ BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
     static const QRegularExpression loopRe(QStringLiteral("^loop\\d+$"));
     if (!m_all) {
         if (Mapping::isMemoryDisk(name)) {
+            qCDebug(Vorlix::lcUdev).noquote() << "left out" << name << "- a memory disk";
             return out;
         }
         if (loopRe.match(name).hasMatch()
             && !m_sysfs.isRegularFile(sysPath + QLatin1String("/loop/backing_file"))) {
+            qCDebug(Vorlix::lcUdev).noquote()
+                << "left out" << name << "- a loop device without a file";
             return out;
         }
     }
     // A hidden disk is one path of a multipath device, which stands for it.
     if (m_sysfs.readNumber(sysPath + QLatin1String("/hidden")) == 1) {
+        qCDebug(Vorlix::lcUdev).noquote()
+            << "left out" << name << "- hidden, a path of a multipath device";
         return out;
     }
 

@@ -1,5 +1,7 @@
 #include "mounttable_p.h"
 
+#include "vorlixlogging_p.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QSocketNotifier>
@@ -69,6 +71,7 @@ MountWatcher::MountWatcher(const QByteArray &tablePath, bool watch, QObject *par
         if (m_monitor
             && (mnt_monitor_enable_kernel(m_monitor, 1) != 0
                 || mnt_monitor_get_fd(m_monitor) < 0)) {
+            qCDebug(Vorlix::lcUdev) << "libmount cannot watch the mount table: read on request";
             mnt_unref_monitor(m_monitor);
             m_monitor = nullptr;
         }
@@ -83,6 +86,7 @@ void MountWatcher::start()
     if (!m_monitor || m_notifier || !QAbstractEventDispatcher::instance()) {
         return;
     }
+    qCDebug(Vorlix::lcUdev) << "mount table changes from the kernel, through libmount";
     m_notifier = new QSocketNotifier(mnt_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &MountWatcher::drain);
     // Whatever changed before the notifier existed.

@@ -13,6 +13,8 @@
 
 #include <Vorlix/genericinterface.h>
 
+#include "vorlixlogging_p.h"
+
 #include <algorithm>
 
 #include <memory>
@@ -166,6 +168,7 @@ void UDevManager::Private::startWatching()
 void UDevManager::Private::handleEvents(const QList<UEvent> &events)
 {
     for (const UEvent &event : events) {
+        qCDebug(Vorlix::lcUdev) << "event" << event.action << event.subsystem << event.sysPath;
         for (const auto &source : sources) {
             if (source->subsystems().contains(event.subsystem)) {
                 source->handleEvent(event);

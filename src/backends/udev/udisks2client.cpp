@@ -1,6 +1,8 @@
 #include "udisks2client_p.h"
 #include "udisks2errors_p.h"
 
+#include "vorlixlogging_p.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -308,6 +310,9 @@ bool UDisks2Action::isRunning(const QString &deviceNode)
 void UDisks2Action::call(const QDBusMessage &message, int timeout, void (UDisks2Action::*next)())
 {
     m_next = next;
+    qCDebug(Vorlix::lcUdisks).noquote()
+        << "call" << message.interface() + QLatin1Char('.') + message.member() << "on"
+        << message.path() << "for" << m_deviceNode;
     m_call->reply = systemBus().asyncCall(message, timeout);
     const int number = ++m_callNumber;
     // A call that could not be sent has failed already, and a watcher would never report
@@ -334,9 +339,12 @@ void UDisks2Action::replied()
 {
     if (m_call->reply.isError()) {
         const QDBusError error = m_call->reply.error();
+        qCDebug(Vorlix::lcUdisks).noquote()
+            << "answer for" << m_deviceNode << "- error" << error.name() << error.message();
         finish(UDisks2Errors::errorType(error.name()), UDisks2Errors::errorData(error));
         return;
     }
+    qCDebug(Vorlix::lcUdisks).noquote() << "answer for" << m_deviceNode << "- success";
     (this->*m_next)();
 }
 
@@ -362,6 +370,8 @@ void UDisks2Action::objectsReceived()
     const UDisks2Plan plan = planAction(
         m_kind, m_deviceNode, parseManagedObjects(arguments.first().value<QDBusArgument>()));
     if (plan.error != Vorlix::NoError) {
+        qCDebug(Vorlix::lcUdisks).noquote()
+            << "not asked for" << m_deviceNode << "-" << plan.message;
         finish(plan.error, plan.message);
         return;
     }

@@ -1,5 +1,7 @@
 #include "ueventmonitor_p.h"
 
+#include "vorlixlogging_p.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QSocketNotifier>
@@ -9,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace Vorlix::Backends::UDev
@@ -36,11 +39,16 @@ UEventMonitor::UEventMonitor(const QStringList &subsystems, QObject *parent)
 {
     m_udev = udev_new();
     if (!m_udev) {
+        qCDebug(Vorlix::lcUdev) << "no device events: libudev gave no context";
         return;
     }
     m_source = udevDaemonRuns() ? QStringLiteral("udev") : QStringLiteral("kernel");
+    qCDebug(Vorlix::lcUdev) << "device events from" << m_source
+                            << (m_source == QLatin1String("udev") ? "(the udev daemon runs)"
+                                                                  : "(no udev daemon answers)");
     m_monitor = udev_monitor_new_from_netlink(m_udev, m_source.toLatin1().constData());
     if (!m_monitor) {
+        qCDebug(Vorlix::lcUdev) << "no device events: the" << m_source << "monitor cannot be made";
         return;
     }
     for (const QString &subsystem : subsystems) {
@@ -51,6 +59,7 @@ UEventMonitor::UEventMonitor(const QStringList &subsystems, QObject *parent)
     // while the thread is busy; the kernel caps it where it must.
     udev_monitor_set_receive_buffer_size(m_monitor, 4 * 1024 * 1024);
     if (udev_monitor_enable_receiving(m_monitor) < 0) {
+        qCDebug(Vorlix::lcUdev) << "no device events: the monitor cannot listen";
         udev_monitor_unref(m_monitor);
         m_monitor = nullptr;
     }
@@ -79,6 +88,7 @@ QList<UEvent> UEventMonitor::takePending()
         return events;
     }
     // The socket is non-blocking: receive_device gives null once it is empty.
+    errno = 0;
     while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
         UEvent event;
         event.action = text(udev_device_get_action(device));
@@ -96,6 +106,9 @@ QList<UEvent> UEventMonitor::takePending()
         if (!event.sysPath.isEmpty()) {
             events.append(event);
         }
+    }
+    if (errno == ENOBUFS) {
+        qCDebug(Vorlix::lcUdev) << "the event socket overflowed: events were lost";
     }
     return events;
 }
