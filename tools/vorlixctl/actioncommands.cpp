@@ -178,6 +178,12 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
         }
     }
     out() << verb << ' ' << name << ": true\n";
+    if (action == Action::Mount) {
+        const auto *access = Device(udi).as<Vorlix::StorageAccess>();
+        if (access && access->isAccessible() && !access->filePath().isEmpty()) {
+            out() << "mounted at " << printable(access->filePath()) << '\n';
+        }
+    }
     return Success;
 }
 
@@ -203,7 +209,7 @@ QList<Command> actionCommands()
         "DEVICE is a UDI, a device node (/dev/sdb1), a mount point or a short name. Prints each "
         "notification an application receives, then the backend's answer: true, or false with "
         "exit code 4 when it refused or failed (the error on stderr). A live backend's answer "
-        "is waited for.");
+        "is waited for. After a mount, 'mounted at DIRECTORY' tells where.");
     return {
         { QStringLiteral("mount"), QStringLiteral("DEVICE"),
             QStringLiteral("Set up (mount) the storage access of a device."), notes, false, 1, 1,

@@ -11,6 +11,7 @@
 #include <Vorlix/Device>
 #include <Vorlix/GenericInterface>
 #include <Vorlix/Predicate>
+#include <Vorlix/private/predicateparser_p.h>
 
 #include <QHash>
 #include <QJsonArray>
@@ -523,6 +524,27 @@ int runDetails(const Invocation &invocation)
 
 // --- query ---
 
+// Each error under the text, a caret at its place.
+QString parseErrorText(const QString &text, const QList<Vorlix::PredicateParseError> &errors)
+{
+    QStringList lines;
+    const QString shown = printable(text);
+    for (const Vorlix::PredicateParseError &error : errors) {
+        if (error.position < 0) {
+            lines.append(QStringLiteral("  ") + error.message);
+            continue;
+        }
+        const qsizetype column = printable(text.left(error.position)).size();
+        lines.append(QStringLiteral("  ") + shown);
+        lines.append(QStringLiteral("  ") + QString(column, QLatin1Char(' ')) + QStringLiteral("^ ")
+            + error.message
+            + (error.position >= text.size()
+                    ? QStringLiteral(" (at the end)")
+                    : QStringLiteral(" (character %1)").arg(error.position + 1)));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QList<QCommandLineOption> queryOptions()
 {
     return QList<QCommandLineOption> { parentOptionSpec() } + columnOptions();
@@ -531,10 +553,11 @@ QList<QCommandLineOption> queryOptions()
 int runQuery(const Invocation &invocation)
 {
     const QString text = invocation.arguments.first();
-    const PredicateErrorCounter errors;
-    const Vorlix::Predicate predicate = Vorlix::Predicate::fromString(text);
-    if (errors.count() > 0) {
-        complain(QStringLiteral("the predicate does not parse: %1").arg(text));
+    QList<Vorlix::PredicateParseError> errors;
+    const Vorlix::Predicate predicate = Vorlix::PredicateParser::parseWithErrors(text, &errors);
+    if (!errors.isEmpty()) {
+        complain(QStringLiteral("the predicate does not parse: %1\n").arg(text)
+            + parseErrorText(text, errors));
         return UsageError;
     }
     if (!predicate.isValid()) {

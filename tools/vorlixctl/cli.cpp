@@ -56,7 +56,7 @@ void printJson(const QJsonObject &object, bool compact)
 QList<Command> allCommands()
 {
     return browseCommands() + monitorCommands() + actionCommands() + simulateCommands()
-        + checkCommands();
+        + checkCommands() + helpCommands();
 }
 
 QList<QCommandLineOption> globalOptions()
@@ -67,6 +67,9 @@ QList<QCommandLineOption> globalOptions()
                            "$VORLIX_FAKEHW; without either, the live machine)."),
             QStringLiteral("file") },
         { QStringLiteral("verbose"), QStringLiteral("Show the library's debug messages too.") },
+        { QStringLiteral("debug"),
+            QStringLiteral("Turn on and show the library's debug output (event sources, "
+                           "devices left out and why, storage daemon calls and answers).") },
     };
 }
 

@@ -66,10 +66,11 @@ QList<Command> actionCommands(); // mount, unmount, eject
 QList<Command> simulateCommands(); // simulate
 QList<Command> monitorCommands(); // monitor
 QList<Command> checkCommands(); // check
+QList<Command> helpCommands(); // help
 /// Every command above, in the order of the help text.
 QList<Command> allCommands();
 
-/// --machine and --verbose, accepted by every command.
+/// --machine, --verbose and --debug, accepted by every command.
 QList<QCommandLineOption> globalOptions();
 /// The options of @p command after the global ones: --json and --compact where it prints
 /// JSON, then its own.

@@ -326,12 +326,33 @@ QString errorName(Vorlix::ErrorType error)
     return QStringLiteral("unknown error");
 }
 
+QMetaProperty notifiedEnumeration(const QMetaMethod &signal)
+{
+    const QMetaObject *metaObject = signal.enclosingMetaObject();
+    if (!metaObject || signal.parameterCount() == 0) {
+        return QMetaProperty();
+    }
+    // By name: a signal with a defaulted argument has a clone, and either may be the one
+    // caught.
+    for (int i = 0; i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty property = metaObject->property(i);
+        if (property.isEnumType() && property.hasNotifySignal()
+            && property.notifySignal().name() == signal.name()) {
+            return property;
+        }
+    }
+    return QMetaProperty();
+}
+
 QString formatArguments(const QMetaMethod &signal, void **arguments)
 {
     QStringList texts;
+    const QMetaProperty notified = notifiedEnumeration(signal);
     for (int i = 0; i < signal.parameterCount(); ++i) {
         const QVariant value(signal.parameterMetaType(i), arguments[i + 1]);
-        if (value.metaType() == QMetaType::fromType<QMap<QString, int>>()) {
+        if (i == 0 && notified.isValid()) {
+            texts.append(formatValue(value, notified));
+        } else if (value.metaType() == QMetaType::fromType<QMap<QString, int>>()) {
             // A property-change map: name each change kind.
             const QMetaEnum kinds = QMetaEnum::fromType<Vorlix::GenericInterface::PropertyChange>();
             const QMap<QString, int> changes = value.value<QMap<QString, int>>();

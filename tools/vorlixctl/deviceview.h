@@ -40,7 +40,11 @@ QString displayValue(Vorlix::DeviceInterface::Type type, const QString &name, co
 QJsonValue jsonValue(const QVariant &value, const QMetaProperty &property = QMetaProperty());
 /// The library's name of an error code (NotAuthorized, ...), as docs/actions.md lists them.
 QString errorName(Vorlix::ErrorType error);
-/// Formats the arguments of a signal emission, given as the raw argument pointers.
+/// The enumeration property whose change @p signal notifies (its first argument is the
+/// new value, as a plain number); invalid when there is none.
+QMetaProperty notifiedEnumeration(const QMetaMethod &signal);
+/// Formats the arguments of a signal emission, given as the raw argument pointers;
+/// the new value of an enumeration property by its enumerator's name.
 QString formatArguments(const QMetaMethod &signal, void **arguments);
 
 struct PropertyReading

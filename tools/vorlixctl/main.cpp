@@ -12,6 +12,7 @@ using namespace Vorlixctl;
 
 const QString machineOption = QStringLiteral("machine");
 const QString verboseOption = QStringLiteral("verbose");
+const QString debugOption = QStringLiteral("debug");
 const QString generateOption = QStringLiteral("generate");
 
 QString mainDescription()
@@ -136,6 +137,28 @@ int runTopLevel(const QStringList &arguments)
     return UsageError;
 }
 
+// help [COMMAND]: the help of the tool, or of one command.
+int runHelp(const Invocation &invocation)
+{
+    if (invocation.arguments.isEmpty()) {
+        return runTopLevel(
+            { QCoreApplication::arguments().constFirst(), QStringLiteral("--help") });
+    }
+    const QString name = invocation.arguments.constFirst();
+    if (name == QLatin1String("record")) {
+        return Vorlix::Record::run({ QStringLiteral("--help") }, out(), err());
+    }
+    const QList<Command> commands = allCommands();
+    for (const Command &command : commands) {
+        if (command.name == name) {
+            out() << commandHelp(command);
+            return Success;
+        }
+    }
+    complain(QStringLiteral("unknown command %1; try vorlixctl help").arg(name));
+    return UsageError;
+}
+
 int runCommand(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -172,13 +195,23 @@ int runCommand(const Command &command, const QStringList &arguments)
                      .arg(command.name));
         return UsageError;
     }
-    installMessageFilter(parser.isSet(verboseOption));
+    installMessageFilter(parser.isSet(verboseOption), parser.isSet(debugOption));
     if (command.needsBackend) {
         if (const int status = configureBackend(parser.value(machineOption)); status != Success) {
             return status;
         }
     }
     return command.run(invocation);
+}
+}
+
+namespace Vorlixctl
+{
+QList<Command> helpCommands()
+{
+    return { { QStringLiteral("help"), QStringLiteral("[COMMAND]"),
+        QStringLiteral("Show the help of the tool, or of one command."), QString(), false, 0, 1,
+        nullptr, runHelp, false } };
 }
 }
 

@@ -39,9 +39,12 @@ QJsonObject notifierObject(const char *signal, const QString &udi)
 QJsonArray jsonArguments(const QMetaMethod &signal, void **arguments)
 {
     QJsonArray array;
+    const QMetaProperty notified = notifiedEnumeration(signal);
     for (int i = 0; i < signal.parameterCount(); ++i) {
         const QVariant value(signal.parameterMetaType(i), arguments[i + 1]);
-        if (value.metaType() == QMetaType::fromType<QMap<QString, int>>()) {
+        if (i == 0 && notified.isValid()) {
+            array.append(jsonValue(value, notified));
+        } else if (value.metaType() == QMetaType::fromType<QMap<QString, int>>()) {
             const QMetaEnum kinds = QMetaEnum::fromType<Vorlix::GenericInterface::PropertyChange>();
             const QMap<QString, int> changes = value.value<QMap<QString, int>>();
             QJsonObject map;

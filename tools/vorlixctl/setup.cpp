@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -19,11 +20,20 @@ namespace
 {
 QtMessageHandler previousHandler = nullptr;
 bool showChatter = false;
-int predicateErrors = 0;
+bool showDebug = false;
+// While the registry reads the machine file: its reader's warnings are said again, with
+// the parser's line and column, once the devices are loaded.
+bool loadingMachine = false;
+
+bool isLibraryCategory(const char *category)
+{
+    return category && qstrncmp(category, "vorlix.", 7) == 0;
+}
 
 void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (!showChatter) {
+    const bool library = isLibraryCategory(context.category);
+    if (!showChatter && !(showDebug && library)) {
         if (type == QtDebugMsg || type == QtInfoMsg) {
             return;
         }
@@ -33,15 +43,9 @@ void filterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         if (context.category && qstrcmp(context.category, "qt.core.qobject.connect") == 0) {
             return;
         }
-        // Said again, with the parser's line and column, once the devices are loaded.
-        if (message.endsWith(QLatin1String("Error while creating the QDomDocument."))) {
+        if (loadingMachine && context.category && qstrcmp(context.category, "vorlix.fakehw") == 0) {
             return;
         }
-    }
-    // The parser reports its errors as warnings; a query tells them from an unknown
-    // interface name (which parses, and yields an invalid predicate) by these.
-    if (message.startsWith(QLatin1String("ERROR from vorlix predicate parser: "))) {
-        ++predicateErrors;
     }
     // Keep stderr in step with what stdout has said so far.
     out().flush();
@@ -87,12 +91,20 @@ int configureBackend(const QString &machineFile)
         }
     }
     // Creates this thread's registry, which loads the backends.
+    loadingMachine = true;
     Vorlix::DeviceNotifier::instance();
+    loadingMachine = false;
     if (!path.isEmpty()) {
         const Vorlix::Backends::Fake::LoadStatus status = Vorlix::Backends::Fake::lastLoadStatus();
         if (!status.ok) {
             const QString name
                 = machineFile == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
+            if (status.line <= 0) {
+                // Readable a moment ago, and not when the library opened it.
+                complain(QStringLiteral("cannot read the machine file %1: %2")
+                             .arg(name, status.message));
+                return NoBackend;
+            }
             complain(QStringLiteral("%1:%2:%3: the machine file is not well-formed XML: %4")
                          .arg(name)
                          .arg(status.line)
@@ -115,19 +127,13 @@ int configureBackend(const QString &machineFile)
     return Success;
 }
 
-void installMessageFilter(bool verbose)
+void installMessageFilter(bool verbose, bool debug)
 {
     showChatter = verbose;
+    showDebug = debug;
+    if (debug) {
+        QLoggingCategory::setFilterRules(QStringLiteral("vorlix.*.debug=true"));
+    }
     previousHandler = qInstallMessageHandler(filterMessage);
-}
-
-PredicateErrorCounter::PredicateErrorCounter()
-    : m_start(predicateErrors)
-{
-}
-
-int PredicateErrorCounter::count() const
-{
-    return predicateErrors - m_start;
 }
 }

@@ -17,20 +17,10 @@ int configureBackend(const QString &machineFile);
 /**
  * Routes the Qt message log: debug and info messages (the library's chatter) and the object
  * system's warnings about relay signals a backend does not declare only when @p verbose;
- * other warnings always, on stderr after what stdout holds so far.
+ * other warnings always, on stderr after what stdout holds so far. With @p debug the
+ * library's debug output is turned on (every "vorlix.*" category) and shown.
  */
-void installMessageFilter(bool verbose);
-
-/// Counts the predicate parser's errors, an unrecognised character included.
-class PredicateErrorCounter
-{
-public:
-    PredicateErrorCounter();
-    int count() const;
-
-private:
-    int m_start;
-};
+void installMessageFilter(bool verbose, bool debug = false);
 }
 
 #endif
