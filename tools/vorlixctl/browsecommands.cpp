@@ -1,6 +1,7 @@
 // list, tree, details and query: reading the machine without changing it.
 #include "address.h"
 #include "cli.h"
+#include "columnlist.h"
 #include "columns.h"
 #include "deviceview.h"
 #include "jsonwriter.h"
@@ -29,6 +30,7 @@ const QString typeOption = QStringLiteral("type");
 const QString parentOption = QStringLiteral("parent");
 const QString outputOption = QStringLiteral("output");
 const QString outputAllOption = QStringLiteral("output-all");
+const QString listColumnsOption = QStringLiteral("list-columns");
 const QString noHeadingsOption = QStringLiteral("noheadings");
 const QString propertyOption = QStringLiteral("property");
 const QString valueOption = QStringLiteral("value");
@@ -47,9 +49,15 @@ QList<QCommandLineOption> columnOptions()
             QStringLiteral("Print these columns, with headings: general fields (udi, name, "
                            "parent, vendor, product, description, displayName, icon, emblems, "
                            "interfaces), interface properties by name (size, usage, fsType, "
-                           "label, chargePercent, ...) or as Interface.property, and mountPoint."),
+                           "label, chargePercent, ...) or as Interface.property, mountPoint, and "
+                           "raw properties: udev's by their names in capitals (ID_SERIAL) or any "
+                           "as GenericInterface.key. --list-columns lists them."),
             QStringLiteral("columns") },
-        { outputAllOption, QStringLiteral("Print every column.") },
+        { outputAllOption,
+            QStringLiteral("Print every column of the listed type (of the predicate's types, of "
+                           "every type without one): the general fields, mountPoint and the "
+                           "type's properties.") },
+
         { { QStringLiteral("n"), noHeadingsOption },
             QStringLiteral("Leave out the heading line.") },
         { QStringLiteral("bytes"), QStringLiteral("Print sizes in bytes, not in binary units.") },
@@ -75,11 +83,13 @@ QString parentUdi(const Invocation &invocation, int &status)
     return resolution.udi;
 }
 
-bool readColumns(const Invocation &invocation, QList<Column> &columns, int &status)
+// --output-all gives the columns of @p types, of every type when empty.
+bool readColumns(const Invocation &invocation, QList<Column> &columns, int &status,
+    const QList<DeviceInterface::Type> &types = {})
 {
     status = Success;
     if (invocation.parser.isSet(outputAllOption)) {
-        columns = allColumns();
+        columns = allColumns(types);
         return true;
     }
     if (!invocation.parser.isSet(outputOption)) {
@@ -210,14 +220,24 @@ QList<QCommandLineOption> listOptions()
             QStringLiteral("type") },
         parentOptionSpec(),
     }
-    + columnOptions();
+    + columnOptions()
+        + QList<QCommandLineOption> { { listColumnsOption,
+            QStringLiteral("List the column names that -o takes, per interface, with their "
+                           "value types and units.") } };
 }
 
 int runList(const Invocation &invocation)
 {
+    if (invocation.parser.isSet(listColumnsOption)) {
+        printColumnList(invocation.json, invocation.compact);
+        return Success;
+    }
     int status = Success;
     QList<Column> columns;
-    if (!readColumns(invocation, columns, status)) {
+    const DeviceInterface::Type listed = interfaceType(invocation.parser.value(typeOption));
+    if (!readColumns(invocation, columns, status,
+            listed == DeviceInterface::Unknown ? QList<DeviceInterface::Type>()
+                                               : QList<DeviceInterface::Type> { listed })) {
         return status;
     }
     const QString parent = parentUdi(invocation, status);
@@ -459,6 +479,13 @@ bool namedValue(
     if (parseColumn(name, column, error)) {
         if (!hasValue(device, column)) {
             error = QStringLiteral("%1 has no property %2").arg(device.udi(), name);
+            const auto *generic = device.as<Vorlix::GenericInterface>();
+            if (column.type == DeviceInterface::GenericInterface && generic) {
+                const QString close = closestName(column.property, generic->allProperties().keys());
+                if (!close.isEmpty()) {
+                    error += QStringLiteral("; did you mean %1?").arg(close);
+                }
+            }
             return false;
         }
         text = cellText(device, column, style);
@@ -570,7 +597,16 @@ int runQuery(const Invocation &invocation)
     }
     int status = Success;
     QList<Column> columns;
-    if (!readColumns(invocation, columns, status)) {
+    // The types the predicate asks about, in enumeration order.
+    QList<DeviceInterface::Type> used;
+    const QSet<DeviceInterface::Type> usedTypes = predicate.usedTypes();
+    const QList<DeviceInterface::Type> types = interfaceTypes();
+    for (DeviceInterface::Type type : types) {
+        if (type != DeviceInterface::GenericInterface && usedTypes.contains(type)) {
+            used.append(type);
+        }
+    }
+    if (!readColumns(invocation, columns, status, used)) {
         return status;
     }
     const QString parent = parentUdi(invocation, status);

@@ -4,7 +4,11 @@
 #include "deviceview.h"
 #include "textformat.h"
 
+#include <Vorlix/GenericInterface>
+
 #include <QJsonArray>
+
+#include <algorithm>
 
 namespace Vorlixctl
 {
@@ -23,6 +27,24 @@ const QStringList &generalFields()
 }
 
 const QString mountPointAlias = QStringLiteral("mountPoint");
+
+// udev's property names: capitals, digits and underscores (ID_SERIAL, DEVNAME).
+bool isRawKeyName(const QString &name)
+{
+    if (name.isEmpty() || name.front() < QLatin1Char('A') || name.front() > QLatin1Char('Z')) {
+        return false;
+    }
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+    });
+}
+
+const Vorlix::GenericInterface *rawCarrier(Device &device, const Column &column)
+{
+    const auto *generic = device.as<Vorlix::GenericInterface>();
+    return generic && generic->propertyExists(column.property) ? generic : nullptr;
+}
 
 QStringList propertyNames()
 {
@@ -107,6 +129,11 @@ bool parseColumn(const QString &name, Column &column, QString &error)
         column.field = name;
         return true;
     }
+    if (isRawKeyName(name)) {
+        column.type = DeviceInterface::GenericInterface;
+        column.property = name;
+        return true;
+    }
     if (name == mountPointAlias) {
         column.type = DeviceInterface::StorageAccess;
         column.property = QStringLiteral("filePath");
@@ -118,6 +145,9 @@ bool parseColumn(const QString &name, Column &column, QString &error)
         const QString typeName = name.left(dot);
         column.type = interfaceType(typeName);
         column.property = name.mid(dot + 1);
+        if (column.type == DeviceInterface::GenericInterface && !column.property.isEmpty()) {
+            return true; // any raw key
+        }
         if (column.type == DeviceInterface::Unknown
             || column.type == DeviceInterface::GenericInterface) {
             QStringList typeNames;
@@ -150,20 +180,45 @@ bool parseColumn(const QString &name, Column &column, QString &error)
     return false;
 }
 
+QStringList generalFieldNames()
+{
+    return generalFields();
+}
+
 QStringList columnNames()
 {
     return generalFields() + QStringList { mountPointAlias } + propertyNames();
 }
 
-QList<Column> allColumns()
+QList<Column> allColumns(const QList<DeviceInterface::Type> &types)
 {
     QList<Column> columns;
-    const QStringList names = generalFields() + propertyNames();
-    for (const QString &name : names) {
+    QStringList names = generalFields() + QStringList { mountPointAlias };
+    if (types.isEmpty()) {
+        names += propertyNames();
+    }
+    for (const QString &name : std::as_const(names)) {
         Column column;
         QString error;
         parseColumn(name, column, error);
         columns.append(column);
+    }
+    // Headed by the bare name where only one of the types has it.
+    QStringList seen;
+    for (DeviceInterface::Type type : types) {
+        seen += frontendProperties(type);
+    }
+    for (DeviceInterface::Type type : types) {
+        const QStringList properties = frontendProperties(type);
+        for (const QString &property : properties) {
+            Column column;
+            column.type = type;
+            column.property = property;
+            column.name = seen.count(property) > 1
+                ? DeviceInterface::typeToString(type) + QLatin1Char('.') + property
+                : property;
+            columns.append(column);
+        }
     }
     return columns;
 }
@@ -172,6 +227,9 @@ bool hasValue(Device &device, const Column &column)
 {
     if (!column.field.isEmpty()) {
         return true;
+    }
+    if (column.type == DeviceInterface::GenericInterface) {
+        return rawCarrier(device, column) != nullptr;
     }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
@@ -190,6 +248,10 @@ QString cellText(Device &device, const Column &column, const Style &style)
             return items.join(QLatin1Char(','));
         }
         return printable(value.toString());
+    }
+    if (column.type == DeviceInterface::GenericInterface) {
+        const auto *generic = rawCarrier(device, column);
+        return generic ? formatValue(generic->property(column.property)) : QString();
     }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
@@ -211,6 +273,10 @@ QJsonValue cellJson(Device &device, const Column &column)
             return QJsonArray::fromStringList(value.toStringList());
         }
         return value.toString();
+    }
+    if (column.type == DeviceInterface::GenericInterface) {
+        const auto *generic = rawCarrier(device, column);
+        return generic ? jsonValue(generic->property(column.property)) : QJsonValue::Null;
     }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;

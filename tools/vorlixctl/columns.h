@@ -11,8 +11,10 @@
 
 // Named values of a device, for list -o and details -p: the general fields (udi, name,
 // vendor, ...), interface properties by bare name (size: the first interface of the device,
-// in enumeration order, that has one) or qualified (StorageVolume.size), and mountPoint:
-// StorageAccess.filePath while the storage is mounted, empty otherwise.
+// in enumeration order, that has one) or qualified (StorageVolume.size), mountPoint:
+// StorageAccess.filePath while the storage is mounted, empty otherwise, and raw properties
+// of the generic interface: a name in capitals (ID_SERIAL, udev's names) or any key
+// qualified (GenericInterface.currentLevel).
 
 namespace Vorlixctl
 {
@@ -20,15 +22,22 @@ struct Column
 {
     QString name; ///< as given on the command line
     QString field; ///< a general field; empty for a property
-    Vorlix::DeviceInterface::Type type = Vorlix::DeviceInterface::Unknown; ///< Unknown: any
+    /// Unknown: any; GenericInterface: a raw property, its key in @c property
+    Vorlix::DeviceInterface::Type type = Vorlix::DeviceInterface::Unknown;
     QString property;
     bool mountPoint = false; ///< filePath, shown only while the storage is accessible
 };
 
 /// Reads a column name; false with @p error (and the closest name) for an unknown one.
 bool parseColumn(const QString &name, Column &column, QString &error);
-/// Every general field, then every interface property name once, in interface order.
-QList<Column> allColumns();
+/**
+ * Every general field and mountPoint, then the properties of @p types, by bare name where
+ * only one of them has it; without types every interface property name once, in
+ * interface order.
+ */
+QList<Column> allColumns(const QList<Vorlix::DeviceInterface::Type> &types = {});
+/// The general fields: udi, name, parent, vendor, ...
+QStringList generalFieldNames();
 /// The general field names and bare property names, for help and completion.
 QStringList columnNames();
 

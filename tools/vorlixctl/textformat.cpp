@@ -1,5 +1,7 @@
 #include "textformat.h"
 
+#include "deviceview.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -39,7 +41,25 @@ Unit unitOf(DeviceInterface::Type type, const QString &property)
             return entry.unit;
         }
     }
-    return Unit::None;
+    // A property a frontend inherits from another interface's class (an optical disc's
+    // size) has the unit it has there.
+    const QMetaObject *metaObject = frontendMetaObject(type);
+    const int index
+        = metaObject ? metaObject->indexOfProperty(property.toLatin1().constData()) : -1;
+    if (index < DeviceInterface::staticMetaObject.propertyCount()) {
+        return Unit::None;
+    }
+    const QMetaObject *declaring = metaObject;
+    while (declaring->propertyOffset() > index) {
+        declaring = declaring->superClass();
+    }
+    if (declaring == metaObject) {
+        return Unit::None;
+    }
+    QString name = QString::fromLatin1(declaring->className());
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    const DeviceInterface::Type base = interfaceType(name);
+    return base == DeviceInterface::Unknown || base == type ? Unit::None : unitOf(base, property);
 }
 
 QString unitSymbol(Unit unit)
