@@ -55,7 +55,7 @@ void printJson(const QJsonObject &object, bool compact)
 
 QList<Command> allCommands()
 {
-    return browseCommands() + monitorCommands() + actionCommands() + simulateCommands()
+    return browseCommands() + mountCommands() + monitorCommands() + actionCommands() + simulateCommands()
         + checkCommands() + helpCommands();
 }
 

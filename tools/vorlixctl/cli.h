@@ -63,6 +63,7 @@ struct Command
 
 QList<Command> browseCommands(); // list, tree, details, query
 QList<Command> actionCommands(); // mount, unmount, eject
+QList<Command> mountCommands(); // mounts
 QList<Command> simulateCommands(); // simulate
 QList<Command> monitorCommands(); // monitor
 QList<Command> checkCommands(); // check
