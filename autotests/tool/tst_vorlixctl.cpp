@@ -106,6 +106,7 @@ private Q_SLOTS:
     void json();
     void environmentNamesTheMachine();
     void debugChatterOnlyWhenVerbose();
+    void debugOutput();
     void simulateFromStandardInput();
     void withoutMachine();
     void machineFromStandardInput();
@@ -282,7 +283,7 @@ void TestVorlixctl::commands_data()
                battery
                    + QStringLiteral(" GenericInterface.propertyChanged({chargeState: "
                                     "PropertyModified})"),
-               battery + QStringLiteral(" Battery.chargeStateChanged(1, \"") + battery
+               battery + QStringLiteral(" Battery.chargeStateChanged(Charging, \"") + battery
                    + QStringLiteral("\")"),
                battery + QStringLiteral(" Battery.chargePercentChanged(50, \"") + battery
                    + QStringLiteral("\")") }
@@ -540,6 +541,119 @@ void TestVorlixctl::commands_data()
             << QStringList { QStringLiteral("check"), example(machine) } << 0 << QStringList()
             << QStringList() << QString();
     }
+    // Help as a command.
+    QTest::addRow("help-command") << QStringList { QStringLiteral("help") } << 0
+                                  << QStringList { QStringLiteral("Commands:"),
+                                         QStringLiteral("help [COMMAND]"),
+                                         QStringLiteral("mounts [-n] [--raw]") }
+                                  << QStringList() << QString();
+    QTest::addRow("help-of-a-command")
+        << QStringList { QStringLiteral("help"), QStringLiteral("mounts") } << 0
+        << QStringList { QStringLiteral(
+               "Usage: vorlixctl [--machine FILE] [--verbose] mounts [-n] [--raw]") }
+        << QStringList() << QString();
+    QTest::addRow("help-of-an-unknown-command")
+        << QStringList { QStringLiteral("help"), QStringLiteral("frob") } << 2 << QStringList()
+        << QStringList() << QStringLiteral("unknown command frob; try vorlixctl help");
+
+    // A parse error is shown where it is.
+    QTest::addRow("query-error-place")
+        << args({ QStringLiteral("query"), QStringLiteral("IS Block AND IS Camera") }) << 2
+        << QStringList() << QStringList()
+        << QStringLiteral("  IS Block AND IS Camera\n           ^ syntax error (character 10)");
+    QTest::addRow("query-error-at-the-end")
+        << args({ QStringLiteral("query"), QStringLiteral("[IS Block AND") }) << 2 << QStringList()
+        << QStringList() << QStringLiteral("^ syntax error (at the end)");
+    QTest::addRow("query-unrecognised-place")
+        << args({ QStringLiteral("query"), QStringLiteral("IS Block;") }) << 2 << QStringList()
+        << QStringList() << QStringLiteral("^ unrecognized token ';' (character 9)");
+
+    QTest::addRow("mount-tells-where")
+        << args({ QStringLiteral("mount"), QStringLiteral("usb_stick_volume") }) << 0
+        << QStringList { QStringLiteral("mount ") + stick + QStringLiteral(": true"),
+               QStringLiteral("mounted at /media/user/SANDISK") }
+        << QStringList() << QString();
+    QTest::addRow("unmount-tells-nothing-more")
+        << args({ QStringLiteral("unmount"), QStringLiteral("/home") }) << 0 << QStringList()
+        << QStringList { QStringLiteral("mounted at /home") } << QString();
+
+    // Raw properties as columns and values.
+    const QString mounts = script("tool-mounts.xml");
+    QTest::addRow("list-udev-properties")
+        << on(mounts,
+               { QStringLiteral("list"), QStringLiteral("-o"),
+                   QStringLiteral("name,ID_SERIAL,ID_FS_LABEL"), QStringLiteral("--raw") })
+        << 0
+        << QStringList { QStringLiteral("computer"),
+               QStringLiteral("sdb Kingston_DataTraveler_3.0_E0D55EA5"),
+               QStringLiteral("sdb1 Kingston_DataTraveler_3.0_E0D55EA5 My\\x20Stick") }
+        << QStringList() << QString();
+    QTest::addRow("list-qualified-raw-property")
+        << args({ QStringLiteral("list"), QStringLiteral("--type"), QStringLiteral("Battery"),
+               QStringLiteral("-o"), QStringLiteral("name,GenericInterface.currentLevel") })
+        << 0 << QStringList { QStringLiteral("BAT0 41280"), QStringLiteral("mouse_battery 55") }
+        << QStringList() << QString();
+    QTest::addRow("details-udev-property")
+        << on(mounts,
+               { QStringLiteral("details"), QStringLiteral("sdb1"), QStringLiteral("-p"),
+                   QStringLiteral("ID_FS_LABEL") })
+        << 0 << QStringList { QStringLiteral("ID_FS_LABEL=My Stick") } << QStringList()
+        << QString();
+    QTest::addRow("details-missing-udev-property")
+        << on(mounts,
+               { QStringLiteral("details"), QStringLiteral("sdb1"), QStringLiteral("-p"),
+                   QStringLiteral("ID_SERIL") })
+        << 1 << QStringList() << QStringList()
+        << QStringLiteral("has no property ID_SERIL; did you mean ID_SERIAL?");
+    QTest::addRow("list-raw-key-needs-its-interface")
+        << args({ QStringLiteral("list"), QStringLiteral("-o"),
+               QStringLiteral("GenricInterface.x") })
+        << 2 << QStringList() << QStringList()
+        << QStringLiteral("unknown interface type GenricInterface in column GenricInterface.x; "
+                          "did you mean GenericInterface?");
+
+    // The mount listing: a share's source in the mount table's form, the options a
+    // recorded machine carries, unmounted storage left out.
+    QTest::addRow("mounts")
+        << on(mounts, { QStringLiteral("mounts") }) << 0
+        << QStringList { QStringLiteral("TARGET SOURCE FSTYPE OPTIONS UDI"),
+               QStringLiteral("/media/user/My Stick /dev/sdb1 exfat "
+                              "rw,nosuid,nodev,relatime,uid=1000 /org/vorlix/fakehw/sdb1"),
+               QStringLiteral("/mnt/team //files.example.org/team smb3 rw,relatime,vers=3.1.1 "
+                              "/org/vorlix/fakehw/team") }
+        << QStringList { QStringLiteral(
+               "/media/user/backup /dev/sdb2 ext4 /org/vorlix/fakehw/sdb2") }
+        << QString();
+    QTest::addRow("mounts-from-interfaces")
+        << args({ QStringLiteral("mounts"), QStringLiteral("-n") }) << 0
+        << QStringList { QStringLiteral("/mnt/media nas.example.org:/export/media nfs "
+                                        "/org/vorlix/fakehw/nfs_media"),
+               QStringLiteral("/ /dev/nvme0n1p2 ext4 /org/vorlix/fakehw/nvme0n1p2") }
+        << QStringList { QStringLiteral("TARGET SOURCE FSTYPE OPTIONS UDI") } << QString();
+    QTest::addRow("mounts-raw") << on(mounts, { QStringLiteral("mounts"), QStringLiteral("--raw") })
+                                << 0
+                                << QStringList { QStringLiteral(
+                                       "/media/user/My\\x20Stick /dev/sdb1 exfat "
+                                       "rw,nosuid,nodev,relatime,uid=1000 "
+                                       "/org/vorlix/fakehw/sdb1") }
+                                << QStringList() << QString();
+
+    // The column names, per interface, with units.
+    QTest::addRow("list-columns")
+        << args({ QStringLiteral("list"), QStringLiteral("--list-columns") }) << 0
+        << QStringList { QStringLiteral("General:"), QStringLiteral("udi text (the device's UDI)"),
+               QStringLiteral("mountPoint text (StorageAccess.filePath while mounted, else "
+                              "empty)"),
+               QStringLiteral("ID_SERIAL, ... text (a raw property in capitals: udev's "
+                              "properties on the live machine)"),
+               QStringLiteral("StorageVolume:"), QStringLiteral("size integer B"),
+               QStringLiteral("usage enumeration UsageType"),
+               QStringLiteral("OpticalDisc (and the columns of StorageVolume):"),
+               QStringLiteral("capacity integer B"), QStringLiteral("energyRate number W"),
+               QStringLiteral("maxSpeed integer MHz"),
+               QStringLiteral("supportedMedia flags MediumType") }
+        << QStringList() << QString();
+
     QTest::addRow("simulate-unterminated-value")
         << args({ QStringLiteral("simulate"), script("tool-badquote.txt") }) << 2 << QStringList()
         << QStringList() << QStringLiteral("tool-badquote.txt:1: unterminated quote");
@@ -730,6 +844,44 @@ void TestVorlixctl::json_data()
                QStringLiteral("--json") }
         << "devices/0/size"
         << "(null)";
+    // --output-all: the listed type's columns and the mount point, no other type's.
+    const QStringList allOfBatteries { QStringLiteral("list"), QStringLiteral("--type"),
+        QStringLiteral("Battery"), QStringLiteral("--output-all"), QStringLiteral("--json") };
+    QTest::addRow("output-all-type-property") << laptop << allOfBatteries << "devices/0/chargeState"
+                                              << "Discharging";
+    QTest::addRow("output-all-general-field") << laptop << allOfBatteries << "devices/1/name"
+                                              << "mouse_battery";
+    QTest::addRow("output-all-mount-point") << laptop << allOfBatteries << "devices/0/mountPoint"
+                                            << "(null)";
+    QTest::addRow("output-all-no-other-type") << laptop << allOfBatteries << "devices/0/fsType"
+                                              << "(undefined)";
+    const QStringList allOfDiscs { QStringLiteral("query"), QStringLiteral("IS OpticalDisc"),
+        QStringLiteral("--output-all"), QStringLiteral("--json") };
+    QTest::addRow("output-all-predicate-type") << laptop << allOfDiscs << "devices/0/discType"
+                                               << "DvdPlusRecordable";
+    QTest::addRow("output-all-inherited") << laptop << allOfDiscs << "devices/0/fsType"
+                                          << "udf";
+    QTest::addRow("output-all-no-type-has-all")
+        << laptop
+        << QStringList { QStringLiteral("list"), QStringLiteral("--output-all"),
+               QStringLiteral("--json") }
+        << "devices/0/chargePercent"
+        << "78";
+    const QStringList columnList { QStringLiteral("list"), QStringLiteral("--list-columns"),
+        QStringLiteral("--json") };
+    QTest::addRow("column-list-first") << laptop << columnList << "columns/0/name"
+                                       << "udi";
+    QTest::addRow("column-list-general-has-no-interface")
+        << laptop << columnList << "columns/0/interface"
+        << "(null)";
+    QTest::addRow("mounts-json-source")
+        << script("tool-mounts.xml")
+        << QStringList { QStringLiteral("mounts"), QStringLiteral("--json") } << "mounts/1/source"
+        << "//files.example.org/team";
+    QTest::addRow("mounts-json-options")
+        << script("tool-mounts.xml")
+        << QStringList { QStringLiteral("mounts"), QStringLiteral("--json") } << "mounts/0/options"
+        << "rw,nosuid,nodev,relatime,uid=1000";
     const QString names = script("tool-names.xml");
     QTest::addRow("nan-is-null") << names << details("BAT1") << "device/properties/Battery/energy"
                                  << "(null)";
@@ -781,6 +933,40 @@ void TestVorlixctl::debugChatterOnlyWhenVerbose()
     QCOMPARE(verbose.exitCode, 0);
     QVERIFY2(verbose.stderrText.contains(QLatin1String("Parsing fake computer XML")),
         qPrintable(verbose.stderrText));
+}
+
+void TestVorlixctl::debugOutput()
+{
+    const QStringList tree { QStringLiteral("--machine"), example("laptop.xml"),
+        QStringLiteral("tree"), QStringLiteral("--debug") };
+    const Run fake = run(tree);
+    QCOMPARE(fake.exitCode, 0);
+    QVERIFY2(fake.stderrText.contains(QLatin1String("Parsing fake computer XML")),
+        qPrintable(fake.stderrText));
+    // The reader's own warning is said by the tool with the parser's place, unless asked for.
+    const QStringList broken { QStringLiteral("--machine"), script("tool-notwellformed.xml"),
+        QStringLiteral("list") };
+    QVERIFY(!run(broken).stderrText.contains(QLatin1String("QDomDocument")));
+    QVERIFY(run(broken + QStringList { QStringLiteral("--verbose") })
+                .stderrText.contains(QLatin1String("QDomDocument")));
+#ifdef VORLIX_LIVE_BACKEND
+    // The live backend tells where its events come from.
+    const Run quiet = run({ QStringLiteral("list") });
+    QCOMPARE(quiet.exitCode, 0);
+    QVERIFY2(!quiet.stderrText.contains(QLatin1String("device events from")),
+        qPrintable(quiet.stderrText));
+    const Run live = run({ QStringLiteral("list"), QStringLiteral("--debug") });
+    QCOMPARE(live.exitCode, 0);
+    QVERIFY2(
+        live.stderrText.contains(QLatin1String("device events from")), qPrintable(live.stderrText));
+    // Mounted storage of the live machine is listed from the kernel's table.
+    const Run mounts = run({ QStringLiteral("mounts"), QStringLiteral("--json") });
+    QCOMPARE(mounts.exitCode, 0);
+    QVERIFY(QJsonDocument::fromJson(mounts.stdoutText)
+                .object()
+                .value(QLatin1String("mounts"))
+                .isArray());
+#endif
 }
 
 void TestVorlixctl::simulateFromStandardInput()
@@ -968,8 +1154,8 @@ void TestVorlixctl::simulateJsonLines()
     };
     QVERIFY(has("{\"line\": 1, \"command\": \"charge-state BAT0 charging\"}"));
     QVERIFY(has(("{\"udi\": \"" + battery.toUtf8()
-        + "\", \"interface\": \"Battery\", \"signal\": \"chargeStateChanged\", \"arguments\": [1, "
-          "\""
+        + "\", \"interface\": \"Battery\", \"signal\": \"chargeStateChanged\", \"arguments\": "
+          "[\"Charging\", \""
         + battery.toUtf8() + "\"]}")));
     QVERIFY(has(("{\"udi\": \"" + prefix.toUtf8()
         + "nvme0n1p1\", \"interface\": \"DeviceNotifier\", \"signal\": \"deviceRemoved\", "

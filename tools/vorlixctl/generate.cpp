@@ -119,9 +119,10 @@ QString manPage()
     page += QStringLiteral(".TH VORLIXCTL 1 \"\" \"Vorlix %1\" \"User Commands\"\n")
                 .arg(QCoreApplication::applicationVersion());
     page += QStringLiteral(".SH NAME\nvorlixctl \\- explore the devices of a machine\n");
-    page += QStringLiteral(".SH SYNOPSIS\n.B vorlixctl\n[\\fB\\-\\-machine\\fR \\fIFILE\\fR] "
-                           "[\\fB\\-\\-verbose\\fR] \\fICOMMAND\\fR [\\fIoptions\\fR] "
-                           "[\\fIarguments\\fR]\n");
+    page += QStringLiteral(
+        ".SH SYNOPSIS\n.B vorlixctl\n[\\fB\\-\\-machine\\fR \\fIFILE\\fR] "
+        "[\\fB\\-\\-verbose\\fR] [\\fB\\-\\-debug\\fR] \\fICOMMAND\\fR [\\fIoptions\\fR] "
+        "[\\fIarguments\\fR]\n");
     page += QStringLiteral(".SH DESCRIPTION\n") + roffParagraphs(topLevelDescription());
     page += QStringLiteral(".SH OPTIONS\nThese options are taken by every command, before or "
                            "after the command word.\n");
@@ -283,12 +284,15 @@ QString bashCompletion()
         "    %3)\n"
         "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
         "        ;;\n"
+        "    help)\n"
+        "        COMPREPLY=($(compgen -W '%4' -- \"$cur\"))\n"
+        "        ;;\n"
         "    esac\n"
         "}\n"
         "\n"
         "complete -F _vorlixctl vorlixctl\n")
                   .arg(optionWords(globalOptions()), QLatin1String(deviceCommands),
-                      QLatin1String(fileCommands));
+                      QLatin1String(fileCommands), commandWords());
     return script;
 }
 
@@ -386,12 +390,13 @@ QString zshCompletion()
                              "    case $command in\n"
                              "    %2) _vorlixctl_devices ;;\n"
                              "    %3) _files ;;\n"
+                             "    help) compadd -- %4 ;;\n"
                              "    esac\n"
                              "}\n"
                              "\n"
                              "_vorlixctl \"$@\"\n")
                   .arg(optionWords(globalOptions()), QLatin1String(deviceCommands),
-                      QLatin1String(fileCommands));
+                      QLatin1String(fileCommands), commandWords());
     return script;
 }
 }

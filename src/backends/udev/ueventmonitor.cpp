@@ -43,12 +43,14 @@ UEventMonitor::UEventMonitor(const QStringList &subsystems, QObject *parent)
         return;
     }
     m_source = udevDaemonRuns() ? QStringLiteral("udev") : QStringLiteral("kernel");
-    qCDebug(Vorlix::lcUdev) << "device events from" << m_source
-                            << (m_source == QLatin1String("udev") ? "(the udev daemon runs)"
-                                                                  : "(no udev daemon answers)");
+    qCDebug(Vorlix::lcUdev).noquote()
+        << "device events from" << m_source
+        << (m_source == QLatin1String("udev") ? "(the udev daemon runs)"
+                                              : "(no udev daemon answers)");
     m_monitor = udev_monitor_new_from_netlink(m_udev, m_source.toLatin1().constData());
     if (!m_monitor) {
-        qCDebug(Vorlix::lcUdev) << "no device events: the" << m_source << "monitor cannot be made";
+        qCDebug(Vorlix::lcUdev).noquote()
+            << "no device events: the" << m_source << "monitor cannot be made";
         return;
     }
     for (const QString &subsystem : subsystems) {
