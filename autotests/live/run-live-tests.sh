@@ -216,18 +216,26 @@ if [ -n "$has_tool" ] && [ -x "$udisksd" ] && command -v dbus-daemon >/dev/null;
             | grep -q Filesystem && break
         sleep 0.01
     done
-    if "$vorlixctl" mount "$loop" >"$work/mount.log" 2>&1 \
+    if "$vorlixctl" --debug mount "$loop" >"$work/mount.log" 2>&1 \
+        && grep -q "^vorlix.udisks: call org.freedesktop.UDisks2.Filesystem.Mount on .* for $loop" \
+            "$work/mount.log" \
+        && grep -qxF "vorlix.udisks: answer for $loop - success" "$work/mount.log" \
         && grep -q "accessibilityChanged(true" "$work/mount.log" \
         && grep -q "setupDone(NoError, (none), " "$work/mount.log" \
         && grep -q "^mount /org/vorlix/udev/$name: true" "$work/mount.log" \
         && findmnt -rn -S "$loop" >/dev/null \
+        && grep -qxF "mounted at $(findmnt -rn -o TARGET -S "$loop")" "$work/mount.log" \
+        && "$vorlixctl" --debug mounts --raw -n >"$work/mounts.txt" 2>"$work/debug.log" \
+        && grep -qxF "$(findmnt -rn -o TARGET,SOURCE,FSTYPE,OPTIONS -S "$loop") /org/vorlix/udev/$name" \
+            "$work/mounts.txt" \
+        && grep -q "^vorlix.udev: device events from" "$work/debug.log" \
         && "$vorlixctl" unmount "$loop" >>"$work/mount.log" 2>&1 \
         && grep -q "accessibilityChanged(false" "$work/mount.log" \
         && ! findmnt -rn -S "$loop" >/dev/null; then
-        pass "vorlixctl mount $loop, unmount $loop: answered, and accessibility follows"
+        pass "vorlixctl mount $loop, unmount $loop: answered, and accessibility follows; mounts as findmnt"
     else
         fail "vorlixctl mount/unmount $loop:"
-        cat "$work/mount.log"
+        cat "$work/mount.log" "$work/mounts.txt" 2>/dev/null
     fi
     # A device that goes while the daemon has not answered ends the wait at once.
     kill -STOP "$udisksd_pid"
