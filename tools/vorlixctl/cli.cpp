@@ -55,8 +55,8 @@ void printJson(const QJsonObject &object, bool compact)
 
 QList<Command> allCommands()
 {
-    return browseCommands() + mountCommands() + monitorCommands() + actionCommands() + simulateCommands()
-        + checkCommands() + helpCommands();
+    return browseCommands() + mountCommands() + monitorCommands() + actionCommands()
+        + simulateCommands() + checkCommands() + helpCommands();
 }
 
 QList<QCommandLineOption> globalOptions()
