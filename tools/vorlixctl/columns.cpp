@@ -145,7 +145,11 @@ bool parseColumn(const QString &name, Column &column, QString &error)
         const QString typeName = name.left(dot);
         column.type = interfaceType(typeName);
         column.property = name.mid(dot + 1);
-        if (column.type == DeviceInterface::GenericInterface && !column.property.isEmpty()) {
+        if (column.type == DeviceInterface::GenericInterface) {
+            if (column.property.isEmpty()) {
+                error = QStringLiteral("column %1 names no raw property key").arg(name);
+                return false;
+            }
             return true; // any raw key
         }
         if (column.type == DeviceInterface::Unknown
