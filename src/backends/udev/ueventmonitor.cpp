@@ -117,11 +117,11 @@ UEventMonitor::~UEventMonitor()
     }
 }
 
-bool UEventMonitor::open(const QString &source)
+udev_monitor *UEventMonitor::newMonitor(const char *source) const
 {
-    udev_monitor *monitor = udev_monitor_new_from_netlink(m_udev, source.toLatin1().constData());
+    udev_monitor *monitor = udev_monitor_new_from_netlink(m_udev, source);
     if (!monitor) {
-        return false;
+        return nullptr;
     }
     for (const QString &subsystem : std::as_const(m_subsystems)) {
         udev_monitor_filter_add_match_subsystem_devtype(
@@ -129,6 +129,15 @@ bool UEventMonitor::open(const QString &source)
     }
     if (udev_monitor_enable_receiving(monitor) < 0) {
         udev_monitor_unref(monitor);
+        return nullptr;
+    }
+    return monitor;
+}
+
+bool UEventMonitor::open(const QString &source)
+{
+    udev_monitor *monitor = newMonitor(source.toLatin1().constData());
+    if (!monitor) {
         return false;
     }
     // A burst (a dock, a hub, udevadm trigger) must fit while the thread is busy: the
@@ -141,6 +150,10 @@ bool UEventMonitor::open(const QString &source)
     close(true);
     m_monitor = monitor;
     m_source = source;
+    if (source == QLatin1String("udev")) {
+        // Only to notice a daemon that is gone: its events are not read.
+        m_sentinel = newMonitor("kernel");
+    }
     if (m_started) {
         makeNotifiers();
     }
@@ -159,9 +172,22 @@ void UEventMonitor::close(bool later)
         }
         m_notifier = nullptr;
     }
+    if (m_sentinelNotifier) {
+        m_sentinelNotifier->setEnabled(false);
+        if (later) {
+            m_sentinelNotifier->deleteLater();
+        } else {
+            delete m_sentinelNotifier;
+        }
+        m_sentinelNotifier = nullptr;
+    }
     if (m_monitor) {
         udev_monitor_unref(m_monitor);
         m_monitor = nullptr;
+    }
+    if (m_sentinel) {
+        udev_monitor_unref(m_sentinel);
+        m_sentinel = nullptr;
     }
 }
 
@@ -218,6 +244,25 @@ bool UEventMonitor::runChanged()
     return changed;
 }
 
+bool UEventMonitor::kernelSpoke()
+{
+    if (!m_sentinel) {
+        return false;
+    }
+    bool spoke = false;
+    for (;;) {
+        errno = 0;
+        udev_device *device = udev_monitor_receive_device(m_sentinel);
+        if (device) {
+            udev_device_unref(device);
+        } else if (errno != ENOBUFS) {
+            break;
+        }
+        spoke = true;
+    }
+    return spoke;
+}
+
 static QString text(const char *value)
 {
     return value ? QFile::decodeName(value) : QString();
@@ -229,7 +274,9 @@ UEventMonitor::Pending UEventMonitor::takePending()
     if (!m_monitor) {
         return pending;
     }
-    if (runChanged()) {
+    // Both are read: what waits in them is old news either way.
+    const bool runs = runChanged();
+    if (kernelSpoke() || runs) {
         const QString wanted = udevDaemonRuns() ? QStringLiteral("udev") : QStringLiteral("kernel");
         if (wanted != m_source && open(wanted)) {
             // Between the daemon's start (or end) and now, events of either kind may have
@@ -295,25 +342,34 @@ bool UEventMonitor::start()
     }
     m_started = true;
     makeNotifiers();
-    if (m_inotify >= 0 && !m_runNotifier) {
-        m_runNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
-        connect(m_runNotifier, &QSocketNotifier::activated, this, &UEventMonitor::readable);
+    if (m_inotify >= 0) {
+        m_runNotifier = watch(m_inotify);
     }
     return true;
 }
 
-void UEventMonitor::makeNotifiers()
+QSocketNotifier *UEventMonitor::watch(int fd)
 {
-    m_notifier = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
         // Quiet while the owner reads: a slot that runs a nested event loop meanwhile
-        // would otherwise be woken without end by what waits.
-        QSocketNotifier *notifier = m_notifier;
+        // would otherwise be woken without end by what waits. A notifier replaced
+        // meanwhile (the source switched) stays quiet.
         notifier->setEnabled(false);
         Q_EMIT readable();
-        if (notifier == m_notifier) {
+        if (notifier == m_notifier || notifier == m_sentinelNotifier
+            || notifier == m_runNotifier) {
             notifier->setEnabled(true);
         }
     });
+    return notifier;
+}
+
+void UEventMonitor::makeNotifiers()
+{
+    m_notifier = watch(udev_monitor_get_fd(m_monitor));
+    if (m_sentinel) {
+        m_sentinelNotifier = watch(udev_monitor_get_fd(m_sentinel));
+    }
 }
 }

@@ -45,8 +45,10 @@ struct UEvent
  * to from construction on; events wait in it until takePending() takes them, which the
  * owner does whenever readable() says so and before it answers a question.
  *
- * The monitor follows a daemon that starts or stops later (its control socket appearing
- * or going away in /run/udev) by switching to the other source. Events can be lost then,
+ * The monitor follows a daemon that starts or stops later by switching to the other
+ * source: a start makes a new control socket in /run/udev, and a stop is noticed at the
+ * next kernel event (a daemon leaves its socket file behind), which a second socket hears
+ * while udev's events are followed. Events can be lost then,
  * and when the socket overflowed while the thread was busy: takePending() says so, and the
  * owner reads the machine again.
  */
@@ -93,15 +95,21 @@ Q_SIGNALS:
 private:
     bool open(const QString &source);
     void close(bool later = false);
+    udev_monitor *newMonitor(const char *source) const;
+    /// Whether the kernel sent events since the last look, while udev's are followed.
+    bool kernelSpoke();
     void watchRun();
     /// Whether the control socket came or went since the last look.
     bool runChanged();
     void makeNotifiers();
+    QSocketNotifier *watch(int fd);
 
     QStringList m_subsystems;
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    udev_monitor *m_sentinel = nullptr;
+    QSocketNotifier *m_sentinelNotifier = nullptr;
     QSocketNotifier *m_runNotifier = nullptr;
     QString m_source;
     int m_inotify = -1;
