@@ -121,7 +121,10 @@ public:
     QByteArray lastGrown() const { return "vdg" + QByteArray::number(m_grown - 1); }
     int devices() const { return m_devices; }
 
-    static QByteArray diskPath(const QByteArray &name) { return "/sys/devices/virtual/block/" + name; }
+    static QByteArray diskPath(const QByteArray &name)
+    {
+        return "/sys/devices/virtual/block/" + name;
+    }
     static QByteArray partitionName(const QByteArray &disk, int p)
     {
         return disk + 'p' + QByteArray::number(p);
@@ -154,8 +157,8 @@ private:
         const QByteArray number = "8:" + QByteArray::number(minor);
         makeDirectory(path);
         writeFile(path + "/uevent",
-            "MAJOR=8\nMINOR=" + QByteArray::number(minor) + "\nDEVNAME=" + name + "\nDEVTYPE="
-                + type + "\nSUBSYSTEM=block\n"
+            "MAJOR=8\nMINOR=" + QByteArray::number(minor) + "\nDEVNAME=" + name
+                + "\nDEVTYPE=" + type + "\nSUBSYSTEM=block\n"
                 + (partition ? "ID_FS_TYPE=ext4\nID_FS_USAGE=filesystem\n" : ""));
         writeFile(path + "/dev", number + '\n');
         writeFile(path + "/size", partition ? "2048\n" : "1048576\n");
@@ -175,7 +178,8 @@ private:
     void makeDirectory(const QByteArray &path) const
     {
         QByteArray full = m_root + path;
-        for (qsizetype slash = m_root.size() + 1; slash >= 0; slash = full.indexOf('/', slash + 1)) {
+        for (qsizetype slash = m_root.size() + 1; slash >= 0;
+             slash = full.indexOf('/', slash + 1)) {
             ::mkdir(full.left(slash).constData(), 0755);
         }
         ::mkdir(full.constData(), 0755);
@@ -345,14 +349,14 @@ CycleResult cycle(Testbed &bed, int cycles)
     run([&] {
         expect(listed() >= bed.devices() - 300, "the backend did not list the testbed");
         auto *notifier = Vorlix::DeviceNotifier::instance();
-        QObject::connect(notifier, &Vorlix::DeviceNotifier::deviceAdded, &context,
-            [&](const QString &which) {
+        QObject::connect(
+            notifier, &Vorlix::DeviceNotifier::deviceAdded, &context, [&](const QString &which) {
                 if (which == lastUdi) {
                     complete = nanosNow();
                 }
             });
-        QObject::connect(notifier, &Vorlix::DeviceNotifier::deviceRemoved, &context,
-            [&](const QString &which) {
+        QObject::connect(
+            notifier, &Vorlix::DeviceNotifier::deviceRemoved, &context, [&](const QString &which) {
                 if (which == udi) {
                     diskRemoved = nanosNow();
                 }
@@ -463,10 +467,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < partitions.size(); ++i) {
         const BatchResult &b = batches.at(i);
         const double growth = b.perPartition / batches.first().perPartition;
-        std::printf("| batch of %d change events, per partition (µs) | within 2x of 16 | %.1f | %.1f "
-                    "(libudev) | %.2fx of 16 | %s |\n",
-            partitions.at(i), b.perPartition * 1e6, b.baselinePerPartition * 1e6,
-            growth, growth <= 2 && growth >= 0.5 ? "yes" : "no");
+        std::printf(
+            "| batch of %d change events, per partition (µs) | within 2x of 16 | %.1f | %.1f "
+            "(libudev) | %.2fx of 16 | %s |\n",
+            partitions.at(i), b.perPartition * 1e6, b.baselinePerPartition * 1e6, growth,
+            growth <= 2 && growth >= 0.5 ? "yes" : "no");
     }
     QList<CycleResult> cycles;
     RecoveryResult recovered;

@@ -57,13 +57,15 @@ static void onMessage(QtMsgType type, const QMessageLogContext &context, const Q
 static int shrinkUeventSockets()
 {
     int count = 0;
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
     for (const QString &entry : fds) {
         const int fd = entry.toInt();
         int domain = 0;
         int protocol = 0;
         socklen_t length = sizeof domain;
-        if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_NETLINK) {
+        if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0
+            || domain != AF_NETLINK) {
             continue;
         }
         length = sizeof protocol;
@@ -156,13 +158,14 @@ private:
             Device device(prefix + name);
             const auto *volume = device.as<StorageVolume>();
             const auto *generic = device.as<GenericInterface>();
-            print(QStringLiteral("show %1 valid=%2 fs=%3 label=%4 prop=%5")
-                      .arg(name)
-                      .arg(int(device.isValid()))
-                      .arg(volume ? volume->fsType() : QString(),
-                          volume ? volume->label() : QString(),
-                          generic ? generic->property(QStringLiteral("VORLIX_EVENTS_TEST")).toString()
-                                  : QString()));
+            print(
+                QStringLiteral("show %1 valid=%2 fs=%3 label=%4 prop=%5")
+                    .arg(name)
+                    .arg(int(device.isValid()))
+                    .arg(volume ? volume->fsType() : QString(),
+                        volume ? volume->label() : QString(),
+                        generic ? generic->property(QStringLiteral("VORLIX_EVENTS_TEST")).toString()
+                                : QString()));
         } else if (command == QLatin1String("list")) {
             bool listed = false;
             for (const Device &device : Device::allDevices()) {

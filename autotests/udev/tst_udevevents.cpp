@@ -61,8 +61,8 @@ static QByteArray disk(const QByteArray &name, int number, int partitions)
     const QByteArray path = "/devices/virtual/block/" + name;
     const int first = number * (partitions + 1);
     QByteArray text = "P: " + path + "\nN: " + name + "\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
-        + "E: MAJOR=8\nE: MINOR=" + QByteArray::number(first) + "\nA: dev=8:"
-        + QByteArray::number(first) + "\nA: size=4096\n\n";
+        + "E: MAJOR=8\nE: MINOR=" + QByteArray::number(first)
+        + "\nA: dev=8:" + QByteArray::number(first) + "\nA: size=4096\n\n";
     for (int p = 1; p <= partitions; ++p) {
         const QByteArray part = name + 'p' + QByteArray::number(p);
         const QByteArray minor = QByteArray::number(first + p);
@@ -170,8 +170,7 @@ void TestUDevEvents::overflowReadsTheMachineAgain()
         while (!stop.load()) {
             pollfd entry { fd, POLLIN, 0 };
             if (::poll(&entry, 1, 10) > 0) {
-                while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-                }
+                while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) { }
             }
         }
     });

@@ -282,8 +282,9 @@ UEventMonitor::Pending UEventMonitor::takePending()
             // Between the daemon's start (or end) and now, events of either kind may have
             // gone unheard; what the old socket still holds is older than the reading
             // that follows.
-            qCDebug(lcUdev) << "a udev daemon" << (wanted == QLatin1String("udev") ? "started" : "stopped")
-                            << "; following the" << wanted << "events from now on";
+            const bool started = wanted == QLatin1String("udev");
+            qCDebug(lcUdev) << (started ? "A udev daemon started:" : "The udev daemon stopped:")
+                            << "following the" << wanted << "events from now on";
             pending.lost = true;
             return pending;
         }
@@ -357,8 +358,7 @@ QSocketNotifier *UEventMonitor::watch(int fd)
         // meanwhile (the source switched) stays quiet.
         notifier->setEnabled(false);
         Q_EMIT readable();
-        if (notifier == m_notifier || notifier == m_sentinelNotifier
-            || notifier == m_runNotifier) {
+        if (notifier == m_notifier || notifier == m_sentinelNotifier || notifier == m_runNotifier) {
             notifier->setEnabled(true);
         }
     });
