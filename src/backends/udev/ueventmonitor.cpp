@@ -224,7 +224,9 @@ bool UEventMonitor::runChanged()
                 if (event->mask & (IN_IGNORED | IN_DELETE_SELF)) {
                     m_udevWatch = -1;
                     changed = true;
-                } else if (std::strcmp(name, "control") == 0) {
+                } else if (std::strcmp(name, "control") == 0 || m_source != QLatin1String("udev")) {
+                    // Without a daemon, any sign of one counts: its socket may be made but
+                    // not bound yet when the first event about it is read.
                     changed = true;
                 }
             } else if (event->wd == m_runWatch && std::strcmp(name, "udev") == 0) {
@@ -235,7 +237,7 @@ bool UEventMonitor::runChanged()
     if (m_udevWatch < 0) {
         watchRun();
         // The control socket may have been made before the watch was.
-        changed = true;
+        changed = changed || m_udevWatch >= 0;
     }
     if (m_udevWatch >= 0 && m_runWatch >= 0) {
         ::inotify_rm_watch(m_inotify, m_runWatch);
