@@ -153,6 +153,15 @@ bool UEventMonitor::open(const QString &source)
     if (source == QLatin1String("udev")) {
         // Only to notice a daemon that is gone: its events are not read.
         m_sentinel = newMonitor("kernel");
+        // Nothing in /run/udev matters meanwhile: no wakeup for its every change.
+        for (int *watch : { &m_udevWatch, &m_runWatch }) {
+            if (*watch >= 0) {
+                ::inotify_rm_watch(m_inotify, *watch);
+                *watch = -1;
+            }
+        }
+    } else {
+        watchRun();
     }
     if (m_started) {
         makeNotifiers();
@@ -224,15 +233,19 @@ bool UEventMonitor::runChanged()
                 if (event->mask & (IN_IGNORED | IN_DELETE_SELF)) {
                     m_udevWatch = -1;
                     changed = true;
-                } else if (std::strcmp(name, "control") == 0 || m_source != QLatin1String("udev")) {
-                    // Without a daemon, any sign of one counts: its socket may be made but
-                    // not bound yet when the first event about it is read.
+                } else {
+                    // Any sign of a daemon counts: its socket may be made but not bound yet
+                    // when the first event about it is read.
                     changed = true;
                 }
             } else if (event->wd == m_runWatch && std::strcmp(name, "udev") == 0) {
                 changed = true;
             }
         }
+    }
+    if (m_source == QLatin1String("udev")) {
+        // Its events go on across a restart of the daemon, and the sentinel tells of its end.
+        return false;
     }
     if (m_udevWatch < 0) {
         watchRun();
