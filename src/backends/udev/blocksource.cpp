@@ -2,6 +2,8 @@
 
 #include "ueventmonitor_p.h"
 
+#include <QSet>
+
 namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
@@ -48,6 +50,38 @@ void BlockSource::handleEvent(const UEvent &event)
             store()->removeDevice(m_reader.udiFor(oldName));
         }
     }
+    readAgain(disk);
+}
+
+void BlockSource::handleEvents(const QList<UEvent> &events)
+{
+    QStringList disks;
+    QSet<QString> waiting;
+    const auto readWaiting = [&] {
+        for (const QString &disk : std::as_const(disks)) {
+            readAgain(disk);
+        }
+        disks.clear();
+        waiting.clear();
+    };
+    for (const UEvent &event : events) {
+        if (event.action == QLatin1String("remove") || event.action == QLatin1String("move")) {
+            // What came before is told first, in the order it came.
+            readWaiting();
+            handleEvent(event);
+            continue;
+        }
+        const QString disk = m_reader.diskOf(event.sysPath, event.devType);
+        if (!disk.isEmpty() && !waiting.contains(disk)) {
+            waiting.insert(disk);
+            disks.append(disk);
+        }
+    }
+    readWaiting();
+}
+
+void BlockSource::readAgain(const QString &disk)
+{
     // add, change, move, online, offline: the disk as it is now says it all. A partition's
     // event re-reads its disk too, which adds the disk first should it be new.
     const BlockReader::Disk read = m_reader.readDiskAlone(disk);

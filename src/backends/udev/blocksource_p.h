@@ -28,8 +28,14 @@ public:
 
     void enumerate() override;
     void handleEvent(const UEvent &event) override;
+    /// Reads each disk the events concern once: a batch of partition events (a table
+    /// rewritten, udevadm trigger) costs one reading of the disk, not one per partition.
+    void handleEvents(const QList<UEvent> &events) override;
 
 private:
+    /// Stores the disk as it is now, with everything on it.
+    void readAgain(const QString &disk);
+
     BlockReader m_reader;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "blocksource_p.h"
 #include "platformsources_p.h"
+#include "ueventmonitor_p.h"
 
 namespace Vorlix::Backends::UDev
 {
@@ -16,6 +17,13 @@ DeviceSource::DeviceSource(DeviceStore *store, const QStringList &subsystems,
 }
 
 DeviceSource::~DeviceSource() = default;
+
+void DeviceSource::handleEvents(const QList<UEvent> &events)
+{
+    for (const UEvent &event : events) {
+        handleEvent(event);
+    }
+}
 
 // One line per source.
 std::vector<std::unique_ptr<DeviceSource>> createDeviceSources(DeviceStore *store)

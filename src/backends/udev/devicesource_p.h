@@ -75,6 +75,9 @@ public:
     virtual void enumerate() = 0;
     /// An event of one of its subsystems.
     virtual void handleEvent(const UEvent &event) = 0;
+    /// Events of its subsystems that came together, oldest first; each in turn unless the
+    /// source can do better.
+    virtual void handleEvents(const QList<UEvent> &events);
 
 protected:
     DeviceStore *store() const { return m_store; }

@@ -65,6 +65,13 @@ void PowerSupplySource::enumerate()
 {
     // Chargers first: the batteries' states depend on the mains.
     const QStringList supplies = m_reader.powerSupplyPaths();
+    // Read again after events were lost: what went is watched no longer.
+    for (const QString &supply : std::as_const(m_paths)) {
+        if (!supplies.contains(supply)) {
+            m_monitor.removeSupply(supply);
+        }
+    }
+    m_paths = supplies;
     for (const QString &supply : supplies) {
         m_monitor.addSupply(supply);
     }
@@ -76,9 +83,13 @@ void PowerSupplySource::enumerate()
 void PowerSupplySource::handleEvent(const UEvent &event)
 {
     if (event.action == QLatin1String("remove")) {
+        m_paths.removeAll(event.sysPath);
         m_monitor.removeSupply(event.sysPath);
         storeOne(event.sysPath, DeviceData());
         return;
+    }
+    if (!m_paths.contains(event.sysPath)) {
+        m_paths.append(event.sysPath);
     }
     m_monitor.supplyChanged(event.sysPath);
     storeSupply(event.sysPath);

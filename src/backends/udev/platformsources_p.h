@@ -69,6 +69,8 @@ private:
     void storeSupply(const QString &sysPath);
 
     PowerSupplyMonitor m_monitor;
+    /// The supplies the monitor watches.
+    QStringList m_paths;
 };
 
 /// USB cameras and media players, as udev's rules mark them.

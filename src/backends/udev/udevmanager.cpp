@@ -15,8 +15,10 @@
 
 #include "vorlixlogging_p.h"
 
-#include <algorithm>
+#include <QSet>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -31,6 +33,11 @@ public:
 
     void enumerate();
     void handleEvents(const QList<UEvent> &events);
+    /// Takes what the event socket holds now, without blocking: every list is current,
+    /// whether or not the thread runs an event loop.
+    void drain();
+    /// Reads the machine again after events were lost and announces what differs.
+    void resync();
     /// Listens to the monitors once the thread can deliver their events.
     void startWatching();
     void refreshMounts();
@@ -69,7 +76,15 @@ public:
     std::unique_ptr<StorageActions> actions;
 
     QHash<QString, RecordPointer> records;
-    QStringList order;
+    /// The devices in read order, as handed out; made again after a change.
+    const QStringList &order() const;
+    /// Read order as positions, so that a removal costs the same whatever the number
+    /// of devices.
+    std::map<quint64, QString> sequence;
+    QHash<QString, quint64> position;
+    quint64 nextPosition = 0;
+    mutable QStringList orderList;
+    mutable bool orderStale = false;
     /// The devices read together from one kernel device, by its name, in read order.
     QHash<QString, QStringList> groups;
     QHash<QString, QString> groupOf;
@@ -80,10 +95,14 @@ public:
     /// made for it still stand. A device coming, going, or changing its interfaces or parent
     /// drops them all; order itself is such an answer and changes only then.
     QHash<std::pair<QString, int>, QStringList> answers;
-    /// How many listed devices name each UDI as their parent: a removal looks for children
-    /// only where there are some, rather than walking every device each time.
-    QHash<QString, int> childCount;
-    void countChild(const QString &parentUdi, int delta);
+    /// The listed devices that name each UDI as their parent: a removal finds a device's
+    /// children without walking every device.
+    QHash<QString, QSet<QString>> children;
+    void addChild(const QString &parentUdi, const QString &udi);
+    void removeChild(const QString &parentUdi, const QString &udi);
+    /// While the machine is read again: every device stored meanwhile.
+    QSet<QString> *seen = nullptr;
+    bool draining = false;
     /// Announcements are held while the manager is being built: nobody listens yet, and
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
@@ -148,9 +167,8 @@ void UDevManager::Private::enumerate()
     if (monitor && monitor->isValid()) {
         // Merged into the state read: a device that came during enumeration is there once,
         // one that went is not there at all.
-        handleEvents(monitor->takePending());
-        QObject::connect(monitor.get(), &UEventMonitor::eventsArrived, q,
-            [this](const QList<UEvent> &events) { handleEvents(events); });
+        drain();
+        QObject::connect(monitor.get(), &UEventMonitor::readable, q, [this] { drain(); });
     }
     silent = false;
     startWatching();
@@ -160,21 +178,95 @@ void UDevManager::Private::startWatching()
 {
     if (monitor && monitor->isValid() && !monitor->isStarted() && monitor->start()) {
         // What came while nothing listened is news now.
-        handleEvents(monitor->takePending());
+        drain();
     }
     mounts->start();
 }
 
-void UDevManager::Private::handleEvents(const QList<UEvent> &events)
+void UDevManager::Private::drain()
 {
-    for (const UEvent &event : events) {
-        qCDebug(Vorlix::lcUdev) << "event" << event.action << event.subsystem << event.sysPath;
-        for (const auto &source : sources) {
-            if (source->subsystems().contains(event.subsystem)) {
-                source->handleEvent(event);
-            }
+    // A slot that asks for a list while events are handled gets the list as it stands; the
+    // rest of the batch follows in order.
+    if (!monitor || !monitor->isValid() || draining) {
+        return;
+    }
+    draining = true;
+    const UEventMonitor::Pending pending = monitor->takePending();
+    if (pending.lost) {
+        resync();
+    } else if (!pending.events.isEmpty()) {
+        handleEvents(pending.events);
+    }
+    draining = false;
+}
+
+void UDevManager::Private::resync()
+{
+    QSet<QString> found;
+    found.reserve(records.size());
+    seen = &found;
+    store(readComputer(m_sysfs, m_computerUdi), QString());
+    indexMounts();
+    for (const auto &source : sources) {
+        source->enumerate();
+    }
+    seen = nullptr;
+    // What was not read again is gone, children before their parents. Shares follow the
+    // mount table below.
+    const QString sharePrefix = prefix + QLatin1String("/share");
+    const QStringList known = order();
+    for (auto it = known.crbegin(); it != known.crend(); ++it) {
+        if (!found.contains(*it) && !it->startsWith(sharePrefix)) {
+            removeDevice(*it);
         }
     }
+    indexSpreadFileSystems();
+    if (!mountsByUuid.isEmpty()) {
+        refreshMounts();
+    }
+    refreshShares();
+}
+
+void UDevManager::Private::handleEvents(const QList<UEvent> &events)
+{
+    // Consecutive events of one source go to it together, so that it can read each device
+    // once for all of them.
+    if (Vorlix::lcUdev().isDebugEnabled()) {
+        for (const UEvent &event : events) {
+            qCDebug(Vorlix::lcUdev) << "event" << event.action << event.subsystem << event.sysPath;
+        }
+    }
+    for (qsizetype first = 0; first < events.size();) {
+        DeviceSource *owner = nullptr;
+        for (const auto &source : sources) {
+            if (source->subsystems().contains(events.at(first).subsystem)) {
+                owner = source.get();
+                break;
+            }
+        }
+        qsizetype end = first + 1;
+        while (end < events.size() && owner
+            && owner->subsystems().contains(events.at(end).subsystem)) {
+            ++end;
+        }
+        if (owner) {
+            owner->handleEvents(events.mid(first, end - first));
+        }
+        first = end;
+    }
+}
+
+const QStringList &UDevManager::Private::order() const
+{
+    if (orderStale) {
+        orderList.clear();
+        orderList.reserve(qsizetype(sequence.size()));
+        for (const auto &entry : sequence) {
+            orderList.append(entry.second);
+        }
+        orderStale = false;
+    }
+    return orderList;
 }
 
 void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
@@ -185,8 +277,9 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
         fresh.append(device.udi);
     }
     const QStringList old = groups.value(group);
+    const QSet<QString> kept(fresh.cbegin(), fresh.cend());
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
-        if (!fresh.contains(*it)) {
+        if (!kept.contains(*it)) {
             removeDevice(*it);
         }
     }
@@ -213,17 +306,18 @@ void UDevManager::Private::removeDevice(const QString &udi)
     if (!records.contains(udi)) {
         return;
     }
-    QStringList children;
-    if (childCount.contains(udi)) {
-        for (const QString &other : std::as_const(order)) {
-            const RecordPointer &record = records.value(other);
-            if (record && record->data.parentUdi == udi) {
-                children.append(other);
-            }
+    const auto below = children.constFind(udi);
+    if (below != children.cend()) {
+        // Latest read first, as the kernel takes them away.
+        QList<std::pair<quint64, QString>> found;
+        found.reserve(below->size());
+        for (const QString &child : *below) {
+            found.append({ position.value(child), child });
         }
-    }
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        removeDevice(*it);
+        std::sort(found.begin(), found.end());
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            removeDevice(it->second);
+        }
     }
     remove(udi);
 }
@@ -234,9 +328,14 @@ void UDevManager::Private::remove(const QString &udi)
     if (!record) {
         return;
     }
-    order.removeOne(udi);
+    const auto at = position.constFind(udi);
+    if (at != position.cend()) {
+        sequence.erase(at.value());
+        position.erase(at);
+        orderStale = true;
+    }
     answers.clear();
-    countChild(record->data.parentUdi, -1);
+    removeChild(record->data.parentUdi, udi);
     const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
     if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
         udiBySysPath.erase(bySysPath);
@@ -259,15 +358,21 @@ void UDevManager::Private::remove(const QString &udi)
     }
 }
 
-void UDevManager::Private::countChild(const QString &parentUdi, int delta)
+void UDevManager::Private::addChild(const QString &parentUdi, const QString &udi)
 {
-    if (parentUdi.isEmpty()) {
-        return;
+    if (!parentUdi.isEmpty()) {
+        children[parentUdi].insert(udi);
     }
-    int &count = childCount[parentUdi];
-    count += delta;
-    if (count <= 0) {
-        childCount.remove(parentUdi);
+}
+
+void UDevManager::Private::removeChild(const QString &parentUdi, const QString &udi)
+{
+    const auto it = children.find(parentUdi);
+    if (it != children.end()) {
+        it->remove(udi);
+        if (it->isEmpty()) {
+            children.erase(it);
+        }
     }
 }
 
@@ -386,7 +491,7 @@ void UDevManager::Private::indexSpreadFileSystems()
 QStringList UDevManager::Private::query(const QString &parentUdi, Type type) const
 {
     QStringList result;
-    for (const QString &udi : order) {
+    for (const QString &udi : order()) {
         const DeviceData &data = records.find(udi).value()->data;
         if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
             && (type == Type::Unknown || data.offers(type))) {
@@ -400,7 +505,7 @@ void UDevManager::Private::refreshMounts()
 {
     indexMounts();
     indexSpreadFileSystems();
-    const QStringList udis = order;
+    const QStringList udis = order();
     for (const QString &udi : udis) {
         const RecordPointer record = records.value(udi);
         if (record && record->base.offers(Type::Block)) {
@@ -438,7 +543,7 @@ void UDevManager::Private::refreshShares()
         }
         shares.insert(share.udi, share);
     }
-    const QStringList udis = order;
+    const QStringList udis = order();
     for (const QString &udi : udis) {
         if (udi.startsWith(sharePrefix) && !shares.contains(udi)) {
             remove(udi);
@@ -489,6 +594,9 @@ static void keepTimes(DriveData &drive, const DriveData *before)
 
 void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
 {
+    if (seen) {
+        seen->insert(base.udi);
+    }
     DeviceData data = withMounts(base);
     RecordPointer record = records.value(base.udi);
     // A tree read from elsewhere tells nothing of when its drives came: a record of it is
@@ -500,9 +608,11 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         record = RecordPointer::create(data);
         record->base = base;
         records.insert(base.udi, record);
-        order.append(base.udi);
+        position.insert(base.udi, nextPosition);
+        sequence.emplace_hint(sequence.end(), nextPosition++, base.udi);
+        orderStale = true;
         answers.clear();
-        countChild(data.parentUdi, 1);
+        addChild(data.parentUdi, base.udi);
         if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
             udiBySysPath.insert(base.sysPath, base.udi);
         }
@@ -525,8 +635,8 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         answers.clear();
     }
     if (data.parentUdi != record->data.parentUdi) {
-        countChild(record->data.parentUdi, -1);
-        countChild(data.parentUdi, 1);
+        removeChild(record->data.parentUdi, base.udi);
+        addChild(data.parentUdi, base.udi);
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
@@ -576,15 +686,17 @@ QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
 QStringList UDevManager::allDevices()
 {
     d->startWatching();
-    return d->order;
+    d->drain();
+    return d->order();
 }
 
 QStringList UDevManager::devicesFromQuery(
     const QString &parentUdi, Vorlix::DeviceInterface::Type type)
 {
     d->startWatching();
+    d->drain();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
-        return d->order;
+        return d->order();
     }
     const std::pair<QString, int> key(parentUdi, int(type));
     auto answer = d->answers.constFind(key);

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 struct udev;
+struct udev_device;
 struct udev_monitor;
 class QSocketNotifier;
 
@@ -40,9 +41,16 @@ struct UEvent
 
 /**
  * Device events of the subsystems asked for, from udev once its rules have run when a
- * udev daemon is there, else straight from the kernel. The socket is listened to from
- * construction on; events wait in it until takePending() or, once started, until the
- * event loop delivers them through eventsArrived().
+ * udev daemon manages the machine, else straight from the kernel. The socket is listened
+ * to from construction on; events wait in it until takePending() takes them, which the
+ * owner does whenever readable() says so and before it answers a question.
+ *
+ * The monitor follows a daemon that starts or stops later by switching to the other
+ * source: a start makes a new control socket in /run/udev, and a stop is noticed at the
+ * next kernel event (a daemon leaves its socket file behind), which a second socket hears
+ * while udev's events are followed. Events can be lost then,
+ * and when the socket overflowed while the thread was busy: takePending() says so, and the
+ * owner reads the machine again.
  */
 class VORLIX_EXPORT UEventMonitor : public QObject
 {
@@ -54,26 +62,60 @@ public:
     bool isValid() const { return m_monitor != nullptr; }
     /// "udev" or "kernel": where the events come from.
     QString source() const { return m_source; }
-    /// Every event waiting in the socket now, oldest first, without blocking.
-    QList<UEvent> takePending();
-    /// From now on, events are read whenever the socket is readable. False while the
-    /// thread has no event dispatcher to tell it; then nothing changes.
-    bool start();
-    bool isStarted() const { return m_notifier != nullptr; }
 
-    /// Whether a udev daemon answers on its control socket.
+    struct Pending
+    {
+        /// The events in the socket, oldest first; empty when some were lost.
+        QList<UEvent> events;
+        /// Events were lost (an overflow, or a change of source): what is known may be
+        /// wrong anywhere, and only reading the machine again tells.
+        bool lost = false;
+        /// The loss was an overflow of the socket.
+        bool overflowed = false;
+    };
+    /// Everything waiting now, without blocking.
+    Pending takePending();
+    /// From now on, readable() is emitted when events wait. False while the thread has no
+    /// event dispatcher to tell it; then nothing changes.
+    bool start();
+    bool isStarted() const { return m_started; }
+
+    /// Whether a udev daemon manages the machine: its control socket exists and is bound
+    /// by a live process. Decided without connecting to it, which only root may.
     static bool udevDaemonRuns();
 
+    /// Replaces libudev's receive call, for tests that make the socket lose events;
+    /// null restores it.
+    using ReceiveFunction = udev_device *(*)(udev_monitor *);
+    static void setReceiveFunction(ReceiveFunction function);
+
 Q_SIGNALS:
-    void eventsArrived(const QList<Vorlix::Backends::UDev::UEvent> &events);
+    void readable();
 
 private:
-    void onReadable();
+    bool open(const QString &source);
+    void close(bool later = false);
+    udev_monitor *newMonitor(const char *source) const;
+    /// Whether the kernel sent events since the last look, while udev's are followed.
+    bool kernelSpoke();
+    void watchRun();
+    /// Whether the control socket came or went since the last look.
+    bool runChanged();
+    void makeNotifiers();
+    QSocketNotifier *watch(int fd);
 
+    QStringList m_subsystems;
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+    udev_monitor *m_sentinel = nullptr;
+    QSocketNotifier *m_sentinelNotifier = nullptr;
+    QSocketNotifier *m_runNotifier = nullptr;
     QString m_source;
+    int m_inotify = -1;
+    int m_runWatch = -1;
+    int m_udevWatch = -1;
+    bool m_started = false;
 };
 }
 }
