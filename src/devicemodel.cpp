@@ -215,9 +215,50 @@ void DeviceModelPrivate::clear()
 {
     qDeleteAll(watchers);
     watchers.clear();
-    qDeleteAll(rows);
-    rows.clear();
+    deleteNodes(root.children);
     root.children.clear();
+    rows.clear();
+    indexed = false;
+    total = 0;
+    pool.clear();
+}
+
+void DeviceModelPrivate::deleteNodes(const QList<Node *> &nodes) const
+{
+    for (Node *node : nodes) {
+        deleteNodes(node->children);
+        if (!isPooled(node)) {
+            delete node;
+        }
+    }
+}
+
+void DeviceModelPrivate::dropNode(Node *node)
+{
+    if (isPooled(node)) {
+        // The pool is as large as the first listing, whatever comes and goes later.
+        node->device = Device();
+        node->m_udi.clear();
+        node->children.clear();
+    } else {
+        delete node;
+    }
+}
+
+void DeviceModelPrivate::ensureIndexed() const
+{
+    if (indexed) {
+        return;
+    }
+    // Made on first need: a model that is only listed never looks a device up.
+    indexed = true;
+    rows.reserve(total);
+    QList<Node *> pending = root.children;
+    while (!pending.isEmpty()) {
+        Node *node = pending.takeLast();
+        rows.insert(node->udi(), node);
+        pending += node->children;
+    }
 }
 
 void DeviceModelPrivate::updatePredicate()
@@ -237,33 +278,64 @@ bool DeviceModelPrivate::matches(const Device &device)
     return device.isValid() && (!effective.isValid() || prepared->matches(device));
 }
 
+void DeviceModelPrivate::ensureBuilt() const
+{
+    if (!built) {
+        // Nobody has seen a row yet, so there is nothing to reset: settings made before the
+        // first look (as QML makes them) cost no listing each.
+        auto *self = const_cast<DeviceModelPrivate *>(this);
+        self->built = true;
+        self->fill();
+    }
+}
+
 void DeviceModelPrivate::rebuild()
 {
-    const int before = int(rows.size());
+    if (!built) {
+        return;
+    }
+    const int before = total;
     q->beginResetModel();
     clear();
+    fill();
+    q->endResetModel();
+    if (before != total) {
+        Q_EMIT q->countChanged();
+    }
+}
+
+void DeviceModelPrivate::fill()
+{
     if (!textInvalid) {
-        const QList<Device> devices = Device::listFromQuery(effective);
-        rows.reserve(devices.size());
-        for (const Device &device : devices) {
-            const QString udi = device.udi();
-            if (rows.contains(udi)) {
-                continue; // two backends report it; the first is shown
+        QList<Device> devices = Device::listFromQuery(effective);
+        // A UDI that two backends report is shown once, where it first came.
+        const bool severalBackends = DeviceManagerPrivate::instance()->managerBackends().size() > 1;
+        QSet<QString> seen;
+        pool.reserve(devices.size());
+        root.children.reserve(devices.size());
+        for (Device &device : devices) {
+            QString udi;
+            if (severalBackends) {
+                udi = device.udi();
+                const qsizetype before = seen.size();
+                seen.insert(udi);
+                if (seen.size() == before) {
+                    continue;
+                }
             }
-            auto *node = new Node;
-            node->device = device;
-            node->udi = udi;
-            rows.insert(udi, node);
-            node->parent = &root;
-            node->row = int(root.children.size());
-            root.children.append(node);
+            // Made in place: a default Node would first take a handle on no device.
+            Node &node = pool.emplace_back(
+                std::move(device), std::move(udi), &root, int(root.children.size()));
+            root.children.append(&node);
         }
+        total = int(root.children.size());
         if (tree) {
             // Attached in list order, so siblings keep the order of the query.
+            ensureIndexed();
             const QList<Node *> all = root.children;
             root.children.clear();
             for (Node *node : all) {
-                Node *parent = parentFor(node->device, node->udi);
+                Node *parent = parentFor(node->device, node->udi());
                 node->parent = parent;
                 node->row = int(parent->children.size());
                 parent->children.append(node);
@@ -277,16 +349,12 @@ void DeviceModelPrivate::rebuild()
             }
         } else if (tree) {
             for (Node *node : std::as_const(rows)) {
-                watch(node->device, node->udi);
+                watch(node->device, node->udi());
             }
         }
     }
-    q->endResetModel();
-    qCDebug(lcModel) << "device model" << q << "built:" << rows.size() << "devices for"
+    qCDebug(lcModel) << "device model" << q << "built:" << total << "devices for"
                      << (effective.isValid() ? effective.toString() : QStringLiteral("all"));
-    if (before != rows.size()) {
-        Q_EMIT q->countChanged();
-    }
 }
 
 QStringList DeviceModelPrivate::candidateOrder() const
@@ -345,7 +413,7 @@ int DeviceModelPrivate::position(Node *parent, const QString &udi, const Rank &r
     const int mine = rank.value(udi, std::numeric_limits<int>::max());
     for (int i = 0; i < parent->children.size(); ++i) {
         const Node *sibling = parent->children.at(i);
-        if (sibling->udi != udi && rank.value(sibling->udi, -1) > mine) {
+        if (sibling->udi() != udi && rank.value(sibling->udi(), -1) > mine) {
             return i;
         }
     }
@@ -360,7 +428,7 @@ DeviceModelPrivate::Node *DeviceModelPrivate::parentFor(
     }
     Node *parent = rows.value(device.parentUdi());
     for (const Node *up = parent; up && up != &root; up = up->parent) {
-        if (up->udi == udi) {
+        if (up->udi() == udi) {
             qCWarning(lcModel) << "the parents of" << udi
                                << "lead back to it; it is shown at the top level";
             return const_cast<Node *>(&root);
@@ -398,13 +466,11 @@ void DeviceModelPrivate::insertNode(const Device &device, const QString &udi)
     Node *parent = parentFor(device, udi);
     const int row = position(parent, udi, order);
     q->beginInsertRows(indexOf(parent), row, row);
-    auto *node = new Node;
-    node->device = device;
-    node->udi = udi;
-    node->parent = parent;
+    auto *node = new Node(device, udi, parent, row);
     parent->children.insert(row, node);
     renumber(parent, row);
     rows.insert(udi, node);
+    ++total;
     q->endInsertRows();
     if (tree) {
         adoptChildren(node, order);
@@ -417,8 +483,8 @@ void DeviceModelPrivate::adoptChildren(Node *node, const Rank &order)
     // Only top-level rows can have been waiting for this parent: any other has its parent.
     const QList<Node *> tops = root.children;
     for (Node *child : tops) {
-        if (child != node && child->device.parentUdi() == node->udi
-            && parentFor(child->device, child->udi) == node) {
+        if (child != node && child->device.parentUdi() == node->udi()
+            && parentFor(child->device, child->udi()) == node) {
             moveNode(child, node, order);
         }
     }
@@ -429,7 +495,7 @@ void DeviceModelPrivate::moveNode(Node *node, Node *newParent, const Rank &order
     Node *oldParent = node->parent;
     const int from = node->row;
     // beginMoveRows counts the destination in the list as it is before the move.
-    const int destination = position(newParent, node->udi, order);
+    const int destination = position(newParent, node->udi(), order);
     if (oldParent == newParent && (destination == from || destination == from + 1)) {
         return;
     }
@@ -460,9 +526,10 @@ void DeviceModelPrivate::removeNode(Node *node)
     q->beginRemoveRows(indexOf(parent), row, row);
     parent->children.removeAt(row);
     renumber(parent, row);
-    rows.remove(node->udi);
+    rows.remove(node->udi());
+    --total;
     q->endRemoveRows();
-    delete node;
+    dropNode(node);
     Q_EMIT q->countChanged();
 }
 
@@ -504,9 +571,10 @@ void DeviceModelPrivate::unwatch(const QString &udi)
 
 void DeviceModelPrivate::deviceAdded(const QString &udi)
 {
-    if (textInvalid) {
+    if (!built || textInvalid) {
         return;
     }
+    ensureIndexed();
     if (rows.contains(udi)) {
         deviceChanged(udi); // announced again
         return;
@@ -525,6 +593,10 @@ void DeviceModelPrivate::deviceAdded(const QString &udi)
 
 void DeviceModelPrivate::deviceRemoved(const QString &udi)
 {
+    if (!built) {
+        return;
+    }
+    ensureIndexed();
     unwatch(udi);
     if (Node *node = rows.value(udi)) {
         qCDebug(lcModel) << "device model" << q << "removes" << udi;
@@ -534,6 +606,7 @@ void DeviceModelPrivate::deviceRemoved(const QString &udi)
 
 void DeviceModelPrivate::deviceChanged(const QString &udi)
 {
+    ensureIndexed();
     Node *node = rows.value(udi);
     if (propertyChecks) {
         const bool now = matches(node ? node->device : Device(udi));
@@ -575,7 +648,6 @@ DeviceModel::DeviceModel(QObject *parent)
     connect(notifier, &DeviceNotifier::deviceRemoved, this,
         [this](const QString &udi) { d->deviceRemoved(udi); });
     d->updatePredicate();
-    d->rebuild();
 }
 
 DeviceModel::~DeviceModel() = default;
@@ -587,7 +659,7 @@ QString DeviceModel::predicateText() const
 
 void DeviceModel::setPredicateText(const QString &text)
 {
-    if (text == d->predicateText && !d->textInvalid) {
+    if (text == d->predicateText) {
         return;
     }
     d->predicateText = text;
@@ -650,13 +722,15 @@ void DeviceModel::setTree(bool tree)
 
 int DeviceModel::count() const
 {
-    return int(d->rows.size());
+    d->ensureBuilt();
+    return d->total;
 }
 
 QString DeviceModel::udi(int row, const QModelIndex &parent) const
 {
+    d->ensureBuilt();
     const QModelIndex at = index(row, 0, parent);
-    return at.isValid() ? d->nodeOf(at)->udi : QString();
+    return at.isValid() ? d->nodeOf(at)->udi() : QString();
 }
 
 QVariantMap DeviceModel::get(int row, const QModelIndex &parent) const
@@ -675,6 +749,8 @@ QVariantMap DeviceModel::get(int row, const QModelIndex &parent) const
 
 QModelIndex DeviceModel::indexOf(const QString &udi) const
 {
+    d->ensureBuilt();
+    d->ensureIndexed();
     return d->indexOf(d->rows.value(udi));
 }
 
@@ -697,6 +773,7 @@ Device DeviceModel::device(const QModelIndex &index) const
 
 QModelIndex DeviceModel::index(int row, int column, const QModelIndex &parent) const
 {
+    d->ensureBuilt();
     if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0)) {
         return QModelIndex();
     }
@@ -717,6 +794,7 @@ QModelIndex DeviceModel::parent(const QModelIndex &child) const
 
 int DeviceModel::rowCount(const QModelIndex &parent) const
 {
+    d->ensureBuilt();
     if (parent.isValid() && parent.column() != 0) {
         return 0;
     }
@@ -741,7 +819,7 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
     }
     DeviceModelPrivate::Node *node = d->nodeOf(index);
     if (!d->propertyChecks && !d->tree) {
-        d->watch(node->device, node->udi); // someone looks: changes matter from now on
+        d->watch(node->device, node->udi()); // someone looks: changes matter from now on
     }
     if (role == Qt::DisplayRole) {
         role = DisplayNameRole;

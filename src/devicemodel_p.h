@@ -20,6 +20,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace Vorlix
@@ -59,8 +60,27 @@ class DeviceModelPrivate
 public:
     struct Node
     {
+        Node() = default;
+        Node(Device device, QString udi, Node *parent, int row)
+            : device(std::move(device))
+            , m_udi(std::move(udi))
+            , parent(parent)
+            , row(row)
+        {
+        }
+
+        /// The device's UDI, taken from the handle on first use: most rows of a listing are
+        /// never looked up.
+        const QString &udi() const
+        {
+            if (m_udi.isNull()) {
+                m_udi = device.udi();
+            }
+            return m_udi;
+        }
+
         Device device;
-        QString udi;
+        mutable QString m_udi;
         Node *parent = nullptr;
         QList<Node *> children;
         int row = 0; // in parent->children
@@ -72,7 +92,11 @@ public:
     /// Every role the model has, by number (the general ones and the interface ones).
     static const QHash<int, DeviceModelRole> &roles();
 
+    /// Lists the devices if nobody has asked since the model was made.
+    void ensureBuilt() const;
+    /// Lists the devices again after a change of the settings (a reset), once built.
     void rebuild();
+    void fill();
     void clear();
     void updatePredicate();
 
@@ -114,9 +138,22 @@ public:
     bool propertyChecks = false; // effective looks at properties: membership may change
     DeviceInterface::Type type = DeviceInterface::Unknown;
     bool tree = false;
+    bool built = false;
 
     Node root;
-    QHash<QString, Node *> rows;
+    // The nodes of the first listing in one block; later ones on their own.
+    std::vector<Node> pool;
+    bool isPooled(const Node *node) const
+    {
+        return !pool.empty() && node >= pool.data() && node < pool.data() + pool.size();
+    }
+    void deleteNodes(const QList<Node *> &nodes) const;
+    void dropNode(Node *node);
+    /// Fills rows from the tree, once after each listing.
+    void ensureIndexed() const;
+    mutable QHash<QString, Node *> rows;
+    mutable bool indexed = false;
+    int total = 0; // nodes at every level
     // Devices watched for changes: rows, and candidates that may come to match.
     mutable QHash<QString, DeviceModelWatcher *> watchers;
 };
