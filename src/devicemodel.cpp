@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace Vorlix
@@ -533,6 +534,38 @@ void DeviceModelPrivate::removeNode(Node *node)
     Q_EMIT q->countChanged();
 }
 
+namespace
+{
+// The change signals of each interface class, found once.
+struct ChangeSignals
+{
+    QMetaMethod slot;
+    QList<QMetaMethod> ofType[std::size(interfaceClasses)];
+};
+
+const ChangeSignals &changeSignals()
+{
+    static const ChangeSignals table = [] {
+        ChangeSignals t;
+        const QMetaObject &watcher = DeviceModelWatcher::staticMetaObject;
+        t.slot = watcher.method(watcher.indexOfSlot("changed()"));
+        const int baseMethods = DeviceInterface::staticMetaObject.methodCount();
+        for (std::size_t k = 0; k < std::size(interfaceClasses); ++k) {
+            const QMetaObject *mo = interfaceClasses[k].metaObject;
+            for (int i = baseMethods; i < mo->methodCount(); ++i) {
+                const QMetaMethod method = mo->method(i);
+                if (method.methodType() == QMetaMethod::Signal
+                    && method.name().endsWith("Changed")) {
+                    t.ofType[k].append(method);
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+}
+
 void DeviceModelPrivate::watch(const Device &device, const QString &udi) const
 {
     if (watchers.contains(udi) || !device.isValid()) {
@@ -540,26 +573,19 @@ void DeviceModelPrivate::watch(const Device &device, const QString &udi) const
     }
     auto *watcher = new DeviceModelWatcher(const_cast<DeviceModelPrivate *>(this), udi);
     watchers.insert(udi, watcher);
-    static const QMetaMethod slot = [] {
-        const QMetaObject &mo = DeviceModelWatcher::staticMetaObject;
-        return mo.method(mo.indexOfSlot("changed()"));
-    }();
+    const ChangeSignals &table = changeSignals();
     Device handle = device;
-    const int baseMethods = DeviceInterface::staticMetaObject.methodCount();
-    for (const InterfaceClass &iface : interfaceClasses) {
-        if (!handle.isDeviceInterface(iface.type)) {
+    for (std::size_t k = 0; k < std::size(interfaceClasses); ++k) {
+        const DeviceInterface::Type type = interfaceClasses[k].type;
+        if (table.ofType[k].isEmpty() || !handle.isDeviceInterface(type)) {
             continue;
         }
-        DeviceInterface *object = handle.asDeviceInterface(iface.type);
+        DeviceInterface *object = handle.asDeviceInterface(type);
         if (!object) {
             continue;
         }
-        const QMetaObject *mo = object->metaObject();
-        for (int i = baseMethods; i < mo->methodCount(); ++i) {
-            const QMetaMethod method = mo->method(i);
-            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed")) {
-                QObject::connect(object, method, watcher, slot);
-            }
+        for (const QMetaMethod &method : table.ofType[k]) {
+            QObject::connect(object, method, watcher, table.slot);
         }
     }
 }
