@@ -116,6 +116,7 @@ private Q_SLOTS:
     void removedParentLeavesItsChildren();
     void parentChangeMovesRow();
     void randomChanges();
+    void threadWithoutEventLoop();
 #if VORLIX_MODEL_TESTBED
     void hotplugBurstOnTestbed();
 #endif
@@ -584,6 +585,31 @@ void TestDeviceModel::randomChanges()
         }
     }
     QVERIFY(models.at(0)->count() > 0);
+}
+
+// A model made in a thread of its own, without an event loop, follows that thread's machine.
+void TestDeviceModel::threadWithoutEventLoop()
+{
+    QStringList seen;
+    int countAfterUnplug = -1;
+    int changes = 0;
+    runInFreshThread([&] {
+        DeviceModel model;
+        model.setTree(true);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QObject::connect(&model, &DeviceModel::dataChanged, [&] { ++changes; });
+        seen = describe(model);
+        FakeManager::threadManager()->unplug(QStringLiteral(CTRL "/disk_b"));
+        countAfterUnplug = model.count();
+        fake(QStringLiteral(CTRL "/disk_a/part1"))
+            ->setProperty(QStringLiteral("label"), QStringLiteral("elsewhere"));
+    });
+    QCOMPARE(seen.size(), 10);
+    QCOMPARE(countAfterUnplug, 9);
+    QCOMPARE(changes, 1);
+    // This thread's machine was not touched.
+    QCOMPARE(DeviceModel().count(), 10);
 }
 
 #if VORLIX_MODEL_TESTBED
