@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace Vorlix
 {
@@ -191,7 +192,8 @@ QVariant readRole(Device &device, const DeviceModelRole &role, int number)
 
 void DeviceModelWatcher::changed()
 {
-    m_model->deviceChanged(m_udi);
+    // By value: handling the change may retire this watcher.
+    m_model->post(DeviceModelPrivate::Changed, QString(m_udi));
 }
 
 // --- DeviceModelPrivate -----------------------------------------------------------
@@ -204,6 +206,7 @@ DeviceModelPrivate::DeviceModelPrivate(DeviceModel *q)
 DeviceModelPrivate::~DeviceModelPrivate()
 {
     clear();
+    qDeleteAll(retired);
 }
 
 const QHash<int, DeviceModelRole> &DeviceModelPrivate::roles()
@@ -214,7 +217,9 @@ const QHash<int, DeviceModelRole> &DeviceModelPrivate::roles()
 
 void DeviceModelPrivate::clear()
 {
-    qDeleteAll(watchers);
+    for (DeviceModelWatcher *watcher : std::as_const(watchers)) {
+        retire(watcher);
+    }
     watchers.clear();
     deleteNodes(root.children);
     root.children.clear();
@@ -295,6 +300,15 @@ void DeviceModelPrivate::rebuild()
     if (!built) {
         return;
     }
+    if (busy) {
+        resetPending = true;
+        return;
+    }
+    reset();
+}
+
+void DeviceModelPrivate::reset()
+{
     const int before = total;
     q->beginResetModel();
     clear();
@@ -592,7 +606,51 @@ void DeviceModelPrivate::watch(const Device &device, const QString &udi) const
 
 void DeviceModelPrivate::unwatch(const QString &udi)
 {
-    delete watchers.take(udi);
+    if (DeviceModelWatcher *watcher = watchers.take(udi)) {
+        retire(watcher);
+    }
+}
+
+void DeviceModelPrivate::retire(DeviceModelWatcher *watcher)
+{
+    // Its slot may be running right now (a change handled in it ended the watching): cut it
+    // off at once, delete it when nothing of it can be on the stack any more.
+    QObject::disconnect(nullptr, nullptr, watcher, nullptr);
+    retired.append(watcher);
+}
+
+void DeviceModelPrivate::post(Event kind, const QString &udi)
+{
+    if (!busy) {
+        qDeleteAll(std::exchange(retired, {}));
+    }
+    // One change at a time: a receiver of the model's signals that plugs, unplugs or changes a
+    // device, or sets the model up anew, has that handled after the change at hand.
+    pending.append({ kind, udi });
+    if (busy) {
+        return;
+    }
+    busy = true;
+    while (!pending.isEmpty()) {
+        const auto [event, name] = pending.takeFirst();
+        switch (event) {
+        case Added:
+            deviceAdded(name);
+            break;
+        case Removed:
+            deviceRemoved(name);
+            break;
+        case Changed:
+            deviceChanged(name);
+            break;
+        }
+        if (resetPending) {
+            resetPending = false;
+            pending.clear(); // the new listing sees them all
+            reset();
+        }
+    }
+    busy = false;
 }
 
 void DeviceModelPrivate::deviceAdded(const QString &udi)
@@ -670,9 +728,9 @@ DeviceModel::DeviceModel(QObject *parent)
 {
     DeviceNotifier *notifier = DeviceNotifier::instance();
     connect(notifier, &DeviceNotifier::deviceAdded, this,
-        [this](const QString &udi) { d->deviceAdded(udi); });
+        [this](const QString &udi) { d->post(DeviceModelPrivate::Added, udi); });
     connect(notifier, &DeviceNotifier::deviceRemoved, this,
-        [this](const QString &udi) { d->deviceRemoved(udi); });
+        [this](const QString &udi) { d->post(DeviceModelPrivate::Removed, udi); });
     d->updatePredicate();
 }
 

@@ -94,8 +94,10 @@ public:
 
     /// Lists the devices if nobody has asked since the model was made.
     void ensureBuilt() const;
-    /// Lists the devices again after a change of the settings (a reset), once built.
+    /// Lists the devices again after a change of the settings (a reset), once built; after
+    /// the device event being handled, if any.
     void rebuild();
+    void reset();
     void fill();
     void clear();
     void updatePredicate();
@@ -124,6 +126,11 @@ public:
 
     void watch(const Device &device, const QString &udi) const;
     void unwatch(const QString &udi);
+    void retire(DeviceModelWatcher *watcher);
+
+    enum Event { Added, Removed, Changed };
+    /// Handles a device event now, or after the one being handled.
+    void post(Event kind, const QString &udi);
 
     void deviceAdded(const QString &udi);
     void deviceRemoved(const QString &udi);
@@ -156,6 +163,15 @@ public:
     int total = 0; // nodes at every level
     // Devices watched for changes: rows, and candidates that may come to match.
     mutable QHash<QString, DeviceModelWatcher *> watchers;
+    QList<DeviceModelWatcher *> retired; // cut off, deleted at the next event
+    struct PendingEvent
+    {
+        Event kind;
+        QString udi;
+    };
+    QList<PendingEvent> pending;
+    bool busy = false;
+    bool resetPending = false;
 };
 }
 

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void parentChangeMovesRow();
     void randomChanges();
     void threadWithoutEventLoop();
+    void receiversChangeWhatTheyAreToldOf();
 #if VORLIX_MODEL_TESTBED
     void hotplugBurstOnTestbed();
 #endif
@@ -610,6 +611,35 @@ void TestDeviceModel::threadWithoutEventLoop()
     QCOMPARE(changes, 1);
     // This thread's machine was not touched.
     QCOMPARE(DeviceModel().count(), 10);
+}
+
+// Receivers of the model's signals that unplug devices or set the model anew have that done
+// after the change at hand, in order.
+void TestDeviceModel::receiversChangeWhatTheyAreToldOf()
+{
+    DeviceModel model;
+    model.setPredicateText(QStringLiteral("StorageVolume.usage == 'FileSystem'"));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString part1 = QStringLiteral(CTRL "/disk_a/part1");
+    (void)model.data(model.indexOf(part1));
+    QStringList log;
+    connect(&model, &DeviceModel::dataChanged, this, [&](const QModelIndex &index) {
+        const QString udi = model.udi(index.row());
+        log.append(QStringLiteral("changed ") + udi);
+        FakeManager::threadManager()->unplug(udi);
+        log.append(QStringLiteral("unplugged"));
+    });
+    connect(&model, &DeviceModel::rowsRemoved, this, [&] {
+        log.append(QStringLiteral("removed"));
+        model.setPredicateText(QStringLiteral("IS Battery"));
+    });
+    connect(&model, &DeviceModel::modelReset, this, [&] { log.append(QStringLiteral("reset")); });
+    QVERIFY(fake(part1)->setProperty(QStringLiteral("label"), QStringLiteral("x")));
+    QCOMPARE(log,
+        (QStringList { QStringLiteral("changed ") + part1, QStringLiteral("unplugged"),
+            QStringLiteral("removed"), QStringLiteral("reset") }));
+    QCOMPARE(describe(model), QStringList { QStringLiteral(P "/computer/battery") });
+    compareWithFresh(model);
 }
 
 #if VORLIX_MODEL_TESTBED
