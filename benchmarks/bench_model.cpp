@@ -102,7 +102,8 @@ double changeRound(const QString &machine, const QString &text, bool tree)
         bool flip = false;
         seconds = perCall([&] {
             flip = !flip;
-            fake->setProperty(QStringLiteral("label"), flip ? QStringLiteral("a") : QStringLiteral("b"));
+            fake->setProperty(
+                QStringLiteral("label"), flip ? QStringLiteral("a") : QStringLiteral("b"));
         });
         if (changes == 0) {
             qFatal("the model did not follow the change");
@@ -140,7 +141,8 @@ int main(int argc, char **argv)
             QList<double> ratios;
             QList<double> times;
             for (int i = 0; i < rounds; ++i) {
-                const auto [model, query] = buildRound(machines.value(devices), QLatin1String(text));
+                const auto [model, query]
+                    = buildRound(machines.value(devices), QLatin1String(text));
                 ratios.append(model / query);
                 times.append(model);
             }
