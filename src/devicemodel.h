@@ -76,6 +76,7 @@ public:
 
     /// An unrestricted flat model of every device of the calling thread's backends.
     explicit DeviceModel(QObject *parent = nullptr);
+    /// Ends the model and the handles it holds on its devices.
     ~DeviceModel() override;
 
     /// The predicate text as it was set (or written by setPredicate()).
