@@ -1007,8 +1007,9 @@ void TestUDevBackend::keptAnswers()
     const QByteArray share = "40 1 0:51 / /mnt/media rw - nfs4 nas.example.org:/export/media rw\n";
     addFromFile("sata-disk.umockdev");
     addFromFile("optical.umockdev");
+    // A minor far from the host's own loop devices, whose udev data would leak in.
     addFromString("P: /devices/virtual/block/loop0\nN: loop0\nE: SUBSYSTEM=block\n"
-                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=0\nA: dev=7:0\nA: size=2048\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=7\nE: MINOR=250\nA: dev=7:250\nA: size=2048\n"
                   "A: loop/backing_file=/srv/images/disk.img\n");
     setMedium(change == Change::Ejected);
     writeMountInfo(change == Change::ShareUnmounted ? share : QByteArray());
@@ -1085,7 +1086,7 @@ void TestUDevBackend::keptAnswers()
         umockdev_testbed_uevent(m_testbed, sr0, "change");
         break;
     case Change::Mounted:
-        writeMountInfo("29 1 7:0 / /mnt/image rw - ext4 /dev/loop0 rw\n");
+        writeMountInfo("29 1 7:250 / /mnt/image rw - ext4 /dev/loop0 rw\n");
         manager.refreshMountTable();
         break;
     case Change::ShareMounted:

@@ -112,12 +112,22 @@ QList<ColumnInfo> catalog()
         QString error;
         parseColumn(name, column, error);
         const bool mountPoint = column.mountPoint;
+        const bool space = column.space != Column::NoSpace;
+        const bool use = column.space == Column::FsUse;
+        QString note;
+        if (mountPoint) {
+            note = QStringLiteral("StorageAccess.filePath while mounted, else empty");
+        } else if (space) {
+            note = use ? QStringLiteral("share of the mounted file system in use")
+                : column.space == Column::FsSize
+                ? QStringLiteral("size of the mounted file system")
+                : QStringLiteral("bytes an unprivileged user may still take");
+        }
         columns.append({ name,
             column.type == DeviceInterface::Unknown ? QString()
                                                     : DeviceInterface::typeToString(column.type),
-            QStringLiteral("text"), QString(),
-            mountPoint ? QStringLiteral("StorageAccess.filePath while mounted, else empty")
-                       : QString(),
+            space ? QStringLiteral("integer") : QStringLiteral("text"),
+            space ? (use ? QStringLiteral("%") : QStringLiteral("B")) : QString(), note,
             QStringLiteral("Storage") });
     }
     columns.append({ QStringLiteral("ID_SERIAL, ..."), QStringLiteral("GenericInterface"),

@@ -12,9 +12,10 @@
 // Named values of a device, for list -o and details -p: the general fields (udi, name,
 // vendor, ...), interface properties by bare name (size: the first interface of the device,
 // in enumeration order, that has one) or qualified (StorageVolume.size), mountPoint:
-// StorageAccess.filePath while the storage is mounted, empty otherwise, and raw properties
-// of the generic interface: a name in capitals (ID_SERIAL, udev's names) or any key
-// qualified (GenericInterface.currentLevel).
+// StorageAccess.filePath while the storage is mounted, empty otherwise; fsSize, fsAvail and
+// fsUse%: the mounted file system's size, available bytes and use, as lsblk's FSSIZE,
+// FSAVAIL and FSUSE%; and raw properties of the generic interface: a name in capitals
+// (ID_SERIAL, udev's names) or any key qualified (GenericInterface.currentLevel).
 
 namespace Vorlixctl
 {
@@ -26,6 +27,7 @@ struct Column
     Vorlix::DeviceInterface::Type type = Vorlix::DeviceInterface::Unknown;
     QString property;
     bool mountPoint = false; ///< filePath, shown only while the storage is accessible
+    enum Space { NoSpace, FsSize, FsAvail, FsUse } space = NoSpace; ///< a free-space column
 };
 
 /// Reads a column name; false with @p error (and the closest name) for an unknown one.
