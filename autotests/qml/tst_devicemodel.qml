@@ -1,0 +1,51 @@
+import QtQuick
+import QtTest
+import Vorlix
+import VorlixTest
+
+// The model as QML sees it: a machine file's volumes, following unplug and plug, and a
+// predicate changed from QML.
+TestCase {
+    name: "DeviceModel"
+
+    readonly property string stick: "/org/vorlix/fakehw/stick_volume"
+
+    Repeater {
+        id: rows
+        model: DeviceModel {
+            id: volumes
+            predicate: "IS StorageVolume"
+        }
+        delegate: Item {
+            required property string udi
+        }
+    }
+
+    function listed() {
+        let udis = [];
+        for (let i = 0; i < rows.count; ++i)
+            udis.push(rows.itemAt(i).udi);
+        return udis;
+    }
+
+    function cleanup() {
+        FakeHardware.plug(stick);
+        volumes.predicate = "IS StorageVolume";
+    }
+
+    function test_volumesFollowUnplugAndPlug() {
+        compare(listed(), ["/org/vorlix/fakehw/disk_root", stick, "/org/vorlix/fakehw/dvd_disc"]);
+        FakeHardware.unplug(stick);
+        compare(listed(), ["/org/vorlix/fakehw/disk_root", "/org/vorlix/fakehw/dvd_disc"]);
+        FakeHardware.plug(stick);
+        verify(listed().includes(stick));
+        compare(listed().length, 3);
+    }
+
+    function test_predicateFromQml() {
+        volumes.predicate = "IS NetworkShare";
+        compare(listed(), ["/org/vorlix/fakehw/nfs_media", "/org/vorlix/fakehw/smb_projects"]);
+        volumes.predicate = "StorageAccess.accessible == true";
+        compare(listed(), ["/org/vorlix/fakehw/disk_root", "/org/vorlix/fakehw/nfs_media"]);
+    }
+}
