@@ -2,6 +2,8 @@
 #include <Vorlix/private/storageaccess_p.h>
 #include <Vorlix/storageaccess.h>
 
+#include <Vorlix/private/device_p.h>
+
 namespace Vorlix
 {
 StorageAccess::StorageAccess(QObject *backendObject)
@@ -86,5 +88,63 @@ bool StorageAccess::repair()
 {
     Q_D(StorageAccess);
     return forwardTo(d, false, &Ifaces::StorageAccess::repair);
+}
+
+void StorageAccess::readSpace() const
+{
+    Q_D(const StorageAccess);
+    if (!d->spaceRead || d->spaceReadAccessible != isAccessible()) {
+        fetchSpace();
+    }
+}
+
+void StorageAccess::fetchSpace() const
+{
+    auto *d = const_cast<StorageAccessPrivate *>(d_func());
+    const bool first = !d->spaceRead;
+    if (first) {
+        // From the first reading on, each change of accessibility reads them again. A receiver
+        // of accessibilityChanged connected before this one gets the new figures as well: the
+        // getters read again when accessibility is not what it was at the last reading.
+        auto *self = const_cast<StorageAccess *>(this);
+        connect(self, &StorageAccess::accessibilityChanged, self, [self] { self->refreshSpace(); });
+    }
+    d->spaceRead = true;
+    d->spaceReadAccessible = isAccessible();
+    d->space = forwardTo(static_cast<const DeviceInterfacePrivate *>(d), Ifaces::FileSystemSpace(),
+        &Ifaces::StorageAccess::fileSystemSpace);
+    if (first) {
+        d->announced = d->space;
+    }
+}
+
+qint64 StorageAccess::bytesTotal() const
+{
+    readSpace();
+    return d_func()->space.total;
+}
+
+qint64 StorageAccess::bytesFree() const
+{
+    readSpace();
+    return d_func()->space.free;
+}
+
+qint64 StorageAccess::bytesAvailable() const
+{
+    readSpace();
+    return d_func()->space.available;
+}
+
+bool StorageAccess::refreshSpace()
+{
+    Q_D(StorageAccess);
+    fetchSpace();
+    if (d->space != d->announced) {
+        d->announced = d->space;
+        const DevicePrivate *record = d->devicePrivate();
+        Q_EMIT spaceChanged(record ? record->udi() : QString());
+    }
+    return d->space.total >= 0;
 }
 }

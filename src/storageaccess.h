@@ -42,6 +42,25 @@ public:
     bool canRepair() const;
     bool repair();
 
+    /**
+     * @name Free space
+     * Figures of the mounted file system in bytes, as statvfs gives them (QStorageInfo reads
+     * the same): -1 while the storage is not accessible or the backend cannot tell. They are
+     * read on first use, read again whenever accessibility changes, and on refreshSpace();
+     * spaceChanged() tells when they changed.
+     */
+    ///@{
+    /// The size of the file system.
+    qint64 bytesTotal() const;
+    /// Free bytes, those reserved for the superuser included.
+    qint64 bytesFree() const;
+    /// Free bytes an unprivileged user may take.
+    qint64 bytesAvailable() const;
+    /// Reads the figures again now (a file system fills without telling); emits spaceChanged()
+    /// when they differ from those last read. True when they are known.
+    bool refreshSpace();
+    ///@}
+
 Q_SIGNALS:
     void accessibilityChanged(bool accessible, const QString &udi);
     void setupDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
@@ -50,9 +69,13 @@ Q_SIGNALS:
     void teardownRequested(const QString &udi);
     void repairRequested(const QString &udi);
     void repairDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
+    /// The free-space figures changed (after a change of accessibility or refreshSpace()).
+    void spaceChanged(const QString &udi);
 
 private:
     explicit StorageAccess(QObject *backendObject);
+    void readSpace() const;
+    void fetchSpace() const;
     friend class DevicePrivate;
 };
 }

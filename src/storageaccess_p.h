@@ -10,11 +10,19 @@
 //
 
 #include <Vorlix/private/deviceinterface_p.h>
+#include <Vorlix/private/ifaces/storageaccess.h>
 
 namespace Vorlix
 {
 class StorageAccessPrivate : public DeviceInterfacePrivate
 {
+public:
+    // The free-space figures as last read, and for which accessibility; nothing is read or
+    // followed until someone asks for them.
+    Ifaces::FileSystemSpace space;
+    Ifaces::FileSystemSpace announced; // by spaceChanged, or the first reading
+    bool spaceRead = false;
+    bool spaceReadAccessible = false;
 };
 }
 

@@ -1,5 +1,9 @@
 #include <Vorlix/private/ifaces/storageaccess.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
 namespace Vorlix::Ifaces
 {
 StorageAccess::~StorageAccess() = default;
@@ -22,6 +26,27 @@ bool StorageAccess::canRepair() const
 bool StorageAccess::repair()
 {
     return false;
+}
+
+FileSystemSpace StorageAccess::fileSystemSpace() const
+{
+    return isAccessible() ? spaceOfMountPoint(filePath()) : FileSystemSpace();
+}
+
+FileSystemSpace StorageAccess::spaceOfMountPoint(const QString &mountPoint)
+{
+    if (mountPoint.isEmpty()) {
+        return {};
+    }
+    const QString canonical = QFileInfo(mountPoint).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return {}; // not on this host
+    }
+    const QStorageInfo info(canonical);
+    if (!info.isValid() || !info.isReady() || QDir::cleanPath(info.rootPath()) != canonical) {
+        return {};
+    }
+    return { info.bytesTotal(), info.bytesFree(), info.bytesAvailable() };
 }
 
 void StorageAccess::repairRequested(const QString &udi)

@@ -19,6 +19,20 @@ namespace Vorlix
 {
 namespace Ifaces
 {
+/// Bytes of a mounted file system as statvfs counts them; -1 where unknown.
+struct FileSystemSpace
+{
+    qint64 total = -1; ///< the file system's size
+    qint64 free = -1; ///< free blocks, those reserved for the superuser included
+    qint64 available = -1; ///< free blocks an unprivileged user may take
+
+    bool operator==(const FileSystemSpace &other) const
+    {
+        return total == other.total && free == other.free && available == other.available;
+    }
+    bool operator!=(const FileSystemSpace &other) const { return !operator==(other); }
+};
+
 /**
  * Something that can be made accessible in the file system and inaccessible again.
  * The notifications are declared as signals by implementations; the frontend
@@ -42,6 +56,14 @@ public:
     virtual bool check();
     virtual bool canRepair() const;
     virtual bool repair();
+    /**
+     * The figures of the file system while the storage is accessible. By default those of the
+     * file system mounted exactly at filePath(), read now; unknown when nothing is mounted
+     * there (a mount point that is a plain directory would report the file system above it).
+     */
+    virtual FileSystemSpace fileSystemSpace() const;
+    /// The figures of the file system whose mount point is @p mountPoint, read now.
+    static FileSystemSpace spaceOfMountPoint(const QString &mountPoint);
 
 protected:
     virtual void accessibilityChanged(bool accessible, const QString &udi) = 0;

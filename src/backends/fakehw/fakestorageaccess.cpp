@@ -12,11 +12,15 @@ constexpr FakeKey isMountedKey { u"isMounted", FakeKey::Bool };
 constexpr FakeKey mountPointKey { u"mountPoint", FakeKey::Text };
 constexpr FakeKey isIgnoredKey { u"isIgnored", FakeKey::Bool };
 constexpr FakeKey isEncryptedKey { u"isEncrypted", FakeKey::Bool };
+constexpr FakeKey bytesTotalKey { u"bytesTotal", FakeKey::LongLong };
+constexpr FakeKey bytesFreeKey { u"bytesFree", FakeKey::LongLong };
+constexpr FakeKey bytesAvailableKey { u"bytesAvailable", FakeKey::LongLong };
 }
 
 QList<FakeKey> FakeStorageAccess::keys()
 {
-    return { isMountedKey, mountPointKey, isIgnoredKey, isEncryptedKey };
+    return { isMountedKey, mountPointKey, isIgnoredKey, isEncryptedKey, bytesTotalKey, bytesFreeKey,
+        bytesAvailableKey };
 }
 
 FakeStorageAccess::FakeStorageAccess(FakeDevice *device)
@@ -57,6 +61,20 @@ bool FakeStorageAccess::isIgnored() const
 bool FakeStorageAccess::isEncrypted() const
 {
     return readBool(isEncryptedKey);
+}
+
+Vorlix::Ifaces::FileSystemSpace FakeStorageAccess::fileSystemSpace() const
+{
+    if (!isAccessible()) {
+        return {};
+    }
+    // Only what the machine file says: a simulated machine reads nothing of the host it runs on.
+    const FakeDevice *device = fakeDevice();
+    const auto figure = [this, device](const FakeKey &key) {
+        return device->propertyExists(Convert::keyName(key)) ? qint64(readLongLong(key))
+                                                             : qint64(-1);
+    };
+    return { figure(bytesTotalKey), figure(bytesFreeKey), figure(bytesAvailableKey) };
 }
 
 // Mounting completes inside the call: the property change is the whole effect, and

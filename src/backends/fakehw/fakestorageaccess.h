@@ -40,6 +40,9 @@ public:
     QString filePath() const override;
     bool isIgnored() const override;
     bool isEncrypted() const override;
+    /// While mounted, the keys bytesTotal, bytesFree and bytesAvailable (-1 for a missing one);
+    /// the host's own file systems are never read.
+    Vorlix::Ifaces::FileSystemSpace fileSystemSpace() const override;
 
 Q_SIGNALS:
     void accessibilityChanged(bool accessible, const QString &udi) override;
