@@ -116,6 +116,28 @@ TestCase {
         verify(!stick.storageAccess.accessible);
     }
 
+    // Known while mounted, -1 otherwise; a file system that fills is seen on refreshSpace().
+    function test_freeSpace() {
+        compare(stick.storageAccess.bytesTotal, -1);
+        const spy = Qt.createQmlObject('import QtTest; SignalSpy { signalName: "bytesAvailableChanged" }',
+                                       testCase);
+        spy.target = stick.storageAccess;
+        FakeHardware.setDeviceProperty(stick.udi, "isMounted", true);
+        compare(stick.storageAccess.bytesTotal, 16000000000);
+        compare(stick.storageAccess.bytesFree, 12000000000);
+        compare(stick.storageAccess.bytesAvailable, 12000000000);
+        compare(spy.count, 1);
+        FakeHardware.setDeviceProperty(stick.udi, "bytesAvailable", 2000000000);
+        verify(stick.storageAccess.refreshSpace());
+        compare(stick.storageAccess.bytesAvailable, 2000000000);
+        compare(spy.count, 2);
+        FakeHardware.setDeviceProperty(stick.udi, "bytesAvailable", 12000000000);
+        FakeHardware.setDeviceProperty(stick.udi, "isMounted", false);
+        compare(stick.storageAccess.bytesAvailable, -1);
+        compare(battery.storageAccess.bytesTotal, -1, "no storage access: unknown");
+        spy.destroy();
+    }
+
     function test_refusals_data() {
         return [
             { tag: "setup while mounted", mounted: true, broken: false, action: "setup" },

@@ -61,6 +61,24 @@ QVariant StorageAccessGroup::readValue(const char *name) const
     if (access && qstrcmp(name, "canRepair") == 0) {
         return access->canRepair();
     }
+    // Unknown, as the library says it, also without the interface.
+    if (qstrcmp(name, "bytesTotal") == 0) {
+        return access ? access->bytesTotal() : qint64(-1);
+    }
+    if (qstrcmp(name, "bytesFree") == 0) {
+        return access ? access->bytesFree() : qint64(-1);
+    }
+    if (qstrcmp(name, "bytesAvailable") == 0) {
+        return access ? access->bytesAvailable() : qint64(-1);
+    }
     return InterfaceGroup::readValue(name);
+}
+
+bool StorageAccessGroup::refreshSpace()
+{
+    auto *access = qobject_cast<StorageAccess *>(interface());
+    const bool known = access && access->refreshSpace();
+    refresh(); // spaceChanged already did, when the figures differ
+    return known;
 }
 }

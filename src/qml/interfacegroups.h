@@ -122,6 +122,12 @@ class StorageAccessGroup : public InterfaceGroup
     Q_PROPERTY(bool encrypted READ encrypted NOTIFY encryptedChanged)
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
     Q_PROPERTY(bool canRepair READ canRepair NOTIFY canRepairChanged)
+    /// Size of the mounted file system in bytes; -1 when not mounted or not known.
+    Q_PROPERTY(qint64 bytesTotal READ bytesTotal NOTIFY bytesTotalChanged)
+    /// Free bytes, those reserved for the superuser included; -1 when unknown.
+    Q_PROPERTY(qint64 bytesFree READ bytesFree NOTIFY bytesFreeChanged)
+    /// Free bytes an unprivileged user may take; -1 when unknown.
+    Q_PROPERTY(qint64 bytesAvailable READ bytesAvailable NOTIFY bytesAvailableChanged)
 
 public:
     explicit StorageAccessGroup(QObject *parent)
@@ -134,6 +140,13 @@ public:
     VORLIX_QML_GETTER(bool, encrypted)
     VORLIX_QML_GETTER(bool, canCheck)
     VORLIX_QML_GETTER(bool, canRepair)
+    VORLIX_QML_GETTER(qint64, bytesTotal)
+    VORLIX_QML_GETTER(qint64, bytesFree)
+    VORLIX_QML_GETTER(qint64, bytesAvailable)
+
+    /// Reads the free-space figures again (a file system fills without telling anyone);
+    /// true when they are known.
+    Q_INVOKABLE bool refreshSpace();
 
 Q_SIGNALS:
     void accessibleChanged();
@@ -142,6 +155,9 @@ Q_SIGNALS:
     void encryptedChanged();
     void canCheckChanged();
     void canRepairChanged();
+    void bytesTotalChanged();
+    void bytesFreeChanged();
+    void bytesAvailableChanged();
 
 protected:
     QVariant readValue(const char *name) const override;

@@ -29,6 +29,7 @@ QmlDevice::QmlDevice(QObject *parent)
     auto *notifier = DeviceNotifier::instance();
     connect(notifier, &DeviceNotifier::deviceAdded, this, &QmlDevice::onDeviceAdded);
     connect(notifier, &DeviceNotifier::deviceRemoved, this, &QmlDevice::onDeviceRemoved);
+    rebind(); // no device yet: every group reads as absent
 }
 
 QmlDevice::~QmlDevice()
