@@ -22,7 +22,8 @@ public:
     Q_INVOKABLE void plug(const QString &udi) { FakeManager::threadManager()->plug(udi); }
     Q_INVOKABLE void unplug(const QString &udi) { FakeManager::threadManager()->unplug(udi); }
     /// Stores @p value under @p key as a machine file would; false for an unknown device.
-    Q_INVOKABLE bool setDeviceProperty(const QString &udi, const QString &key, const QVariant &value)
+    Q_INVOKABLE bool setDeviceProperty(
+        const QString &udi, const QString &key, const QVariant &value)
     {
         FakeDevice *fake = device(udi);
         return fake && fake->setProperty(key, value);
@@ -40,7 +41,8 @@ public:
 private:
     static FakeDevice *device(const QString &udi)
     {
-        return qobject_cast<FakeDevice *>(Vorlix::BackendAccess::backendDevice(Vorlix::Device(udi)));
+        return qobject_cast<FakeDevice *>(
+            Vorlix::BackendAccess::backendDevice(Vorlix::Device(udi)));
     }
 };
 

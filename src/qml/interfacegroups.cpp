@@ -33,7 +33,8 @@ void InterfaceGroup::bind(Device &device)
                 const QMetaMethod method = meta->method(i);
                 const QByteArray name = method.name();
                 if (method.methodType() == QMetaMethod::Signal
-                    && (name.endsWith("Changed") || name == "setupDone" || name == "teardownDone")) {
+                    && (name.endsWith("Changed") || name == "setupDone"
+                        || name == "teardownDone")) {
                     connect(next, method, this, refreshSlot);
                 }
             }

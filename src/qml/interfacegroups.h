@@ -24,8 +24,11 @@ class Device;
 }
 
 // A getter that returns the value read at the last refresh.
-#define VORLIX_QML_GETTER(Type, name)                                                          \
-    Type name() const { return cached<Type>(#name); }
+#define VORLIX_QML_GETTER(Type, name)                                                              \
+    Type name() const                                                                              \
+    {                                                                                              \
+        return cached<Type>(#name);                                                                \
+    }
 
 namespace Vorlix::Qml
 {
@@ -298,8 +301,8 @@ class ProtocolsGroup : public InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QStringList supportedProtocols READ supportedProtocols NOTIFY
-            supportedProtocolsChanged)
+    Q_PROPERTY(
+        QStringList supportedProtocols READ supportedProtocols NOTIFY supportedProtocolsChanged)
     Q_PROPERTY(QStringList supportedDrivers READ supportedDrivers NOTIFY supportedDriversChanged)
 
 public:

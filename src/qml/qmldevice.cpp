@@ -23,9 +23,9 @@ QmlDevice::QmlDevice(QObject *parent)
     , m_battery(new BatteryGroup(this))
     , m_networkShare(new NetworkShareGroup(this))
 {
-    m_groups = { m_processor, m_block, m_storageAccess, m_storageDrive, m_opticalDrive,
-        m_storageVolume, m_opticalDisc, m_camera, m_portableMediaPlayer, m_battery,
-        m_networkShare };
+    m_groups
+        = { m_processor, m_block, m_storageAccess, m_storageDrive, m_opticalDrive, m_storageVolume,
+              m_opticalDisc, m_camera, m_portableMediaPlayer, m_battery, m_networkShare };
     auto *notifier = DeviceNotifier::instance();
     connect(notifier, &DeviceNotifier::deviceAdded, this, &QmlDevice::onDeviceAdded);
     connect(notifier, &DeviceNotifier::deviceRemoved, this, &QmlDevice::onDeviceRemoved);
@@ -182,8 +182,8 @@ bool QmlDevice::start(Action action)
         }
         const bool mount = action == Action::Setup;
         m_pending.insert(key,
-            connect(access, mount ? &StorageAccess::setupDone : &StorageAccess::teardownDone,
-                this, answer));
+            connect(access, mount ? &StorageAccess::setupDone : &StorageAccess::teardownDone, this,
+                answer));
         const bool before = access->isAccessible();
         accepted = mount ? access->setup() : access->teardown();
         // A backend that acts inside the call (the simulated one) sends no answer: the
@@ -251,8 +251,7 @@ void QmlDevice::finishLater(Action action, ErrorType error, const QString &text)
         }
     }
     QMetaObject::invokeMethod(
-        this, [this, action, error, text] { emitDone(action, error, text); },
-        Qt::QueuedConnection);
+        this, [this, action, error, text] { emitDone(action, error, text); }, Qt::QueuedConnection);
 }
 
 void QmlDevice::onDeviceAdded(const QString &udi)
@@ -269,8 +268,8 @@ void QmlDevice::onDeviceRemoved(const QString &udi)
     }
     const QList<int> waiting = m_pending.keys();
     for (int key : waiting) {
-        finish(Action(key), OperationFailed,
-            tr("The device went away before the backend answered"));
+        finish(
+            Action(key), OperationFailed, tr("The device went away before the backend answered"));
     }
     rebind();
 }
