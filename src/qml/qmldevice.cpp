@@ -82,6 +82,12 @@ void QmlDevice::refreshAll()
 QVariant QmlDevice::readValue(const char *name) const
 {
     const QByteArray key(name);
+    if (key == "udi") {
+        return m_udi;
+    }
+    if (key == "busy") {
+        return busy();
+    }
     if (key == "valid") {
         return m_device.isValid();
     }
