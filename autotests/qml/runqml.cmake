@@ -16,6 +16,9 @@ set(expected
     "volume /org/vorlix/fakehw/nvme0n1p2" "volume /org/vorlix/fakehw/nvme0n1p3"
     "volume /org/vorlix/fakehw/nvme0n1p4" "volume /org/vorlix/fakehw/usb_stick_volume"
     "volume /org/vorlix/fakehw/dvd_disc")
+# The order is the backend's; which volumes are listed is what matters here.
+list(SORT listed)
+list(SORT expected)
 if(NOT listed STREQUAL expected)
     message(FATAL_ERROR "qml listed\n  ${listed}\ninstead of\n  ${expected}\n${err}")
 endif()

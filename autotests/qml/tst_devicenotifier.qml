@@ -12,6 +12,7 @@ TestCase {
     width: 460
     height: 620
     when: windowShown
+    visible: true // a TestCase is hidden by default; the buttons must take clicks
 
     readonly property string stickDrive: "/org/vorlix/fakehw/stick"
     readonly property string stick: "/org/vorlix/fakehw/stick_volume"
@@ -22,11 +23,16 @@ TestCase {
         anchors.fill: parent
     }
 
+    // A row of the removable drives.
     function entry(udi) {
-        return findChild(view, "storage:" + udi);
+        return findChild(view, "drive:" + udi);
     }
     function part(udi, name) {
         return findChild(entry(udi), name);
+    }
+    // A row of the network shares.
+    function share(udi) {
+        return findChild(view, "share:" + udi);
     }
 
     function initTestCase() {
@@ -65,12 +71,12 @@ TestCase {
         verify(internal !== null);
         verify(!internal.visible, "the internal disk is no removable drive");
         verify(entry("/org/vorlix/fakehw/dvd_disc").visible);
-        verify(entry("/org/vorlix/fakehw/nfs_media").visible);
-        compare(part("/org/vorlix/fakehw/nfs_media", "place").text,
-                "nfs://nas.example.org/export/media");
-        compare(part("/org/vorlix/fakehw/nfs_media", "spaceText").text,
-                "931.3 GiB free of 3.6 TiB");
-        compare(part("/org/vorlix/fakehw/smb_projects", "state").text, "Not mounted");
+        verify(!entry("/org/vorlix/fakehw/nfs_media").visible, "a share is no drive");
+        const nfs = share("/org/vorlix/fakehw/nfs_media");
+        verify(nfs.visible);
+        compare(findChild(nfs, "place").text, "nfs://nas.example.org/export/media");
+        compare(findChild(nfs, "spaceText").text, "931.3 GiB free of 3.6 TiB");
+        compare(findChild(share("/org/vorlix/fakehw/smb_projects"), "state").text, "Not mounted");
     }
 
     function test_errorShown() {

@@ -42,6 +42,7 @@ Pane {
                     }
                     delegate: StorageEntry {
                         required property string udi
+                        objectName: "drive:" + udi
                         width: parent ? parent.width : 0
                         deviceUdi: udi
                         visible: removable
@@ -71,6 +72,7 @@ Pane {
                     }
                     delegate: StorageEntry {
                         required property string udi
+                        objectName: "share:" + udi
                         width: parent ? parent.width : 0
                         deviceUdi: udi
                     }

@@ -17,8 +17,6 @@ Frame {
         && (drive.storageDrive.removable || drive.storageDrive.hotpluggable)
     property string lastError: ""
 
-    objectName: "storage:" + deviceUdi
-
     Device {
         id: device
         udi: entry.deviceUdi
