@@ -31,6 +31,7 @@ TestCase {
     function cleanup() {
         FakeHardware.plug(stick);
         volumes.predicate = "IS StorageVolume";
+        volumes.interfaceType = DeviceInterface.Unknown;
     }
 
     function test_volumesFollowUnplugAndPlug() {
@@ -47,5 +48,14 @@ TestCase {
         compare(listed(), ["/org/vorlix/fakehw/nfs_media", "/org/vorlix/fakehw/smb_projects"]);
         volumes.predicate = "StorageAccess.accessible == true";
         compare(listed(), ["/org/vorlix/fakehw/disk_root", "/org/vorlix/fakehw/nfs_media"]);
+    }
+
+    // The interface restriction by its enumerator, and a role read by name.
+    function test_interfaceTypeAndRoles() {
+        volumes.predicate = "";
+        volumes.interfaceType = DeviceInterface.Battery;
+        compare(listed(), ["/org/vorlix/fakehw/BAT0"]);
+        compare(volumes.get(0).batteryChargePercent, 40);
+        compare(volumes.get(0).batteryChargeState, Battery.Discharging);
     }
 }
