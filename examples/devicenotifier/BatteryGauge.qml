@@ -17,7 +17,14 @@ ColumnLayout {
         font.pixelSize: 16
     }
 
+    Label {
+        visible: batteries.count === 0
+        text: qsTr("No battery.")
+        color: palette.placeholderText
+    }
+
     Repeater {
+        id: batteries
         model: DeviceModel {
             predicate: "IS Battery"
         }

@@ -67,6 +67,7 @@ Pane {
                 spacing: 6
 
                 Repeater {
+                    id: shares
                     model: DeviceModel {
                         predicate: "IS NetworkShare"
                     }
@@ -77,6 +78,11 @@ Pane {
                         deviceUdi: udi
                     }
                 }
+            }
+            Label {
+                visible: shares.count === 0
+                text: qsTr("No network share is known.")
+                color: palette.placeholderText
             }
         }
     }
