@@ -35,7 +35,7 @@ Frame {
     }
 
     readonly property var access: device.storageAccess
-    readonly property bool spaceKnown: access.accessible && access.bytesTotal > 0
+    readonly property bool spaceKnown: entry.access.accessible && entry.access.bytesTotal > 0
 
     ColumnLayout {
         anchors.fill: parent
@@ -56,7 +56,7 @@ Frame {
                 Label {
                     objectName: "place"
                     Layout.fillWidth: true
-                    text: device.networkShare.available ? device.networkShare.url.toString()
+                    text: device.networkShare.available ? String(device.networkShare.url)
                         : drive.vendor + " " + drive.product
                     elide: Text.ElideMiddle
                     font.pixelSize: 11
@@ -64,7 +64,7 @@ Frame {
                 }
                 Label {
                     objectName: "state"
-                    text: access.accessible ? qsTr("Mounted at %1").arg(access.filePath)
+                    text: entry.access.accessible ? qsTr("Mounted at %1").arg(entry.access.filePath)
                         : qsTr("Not mounted")
                     font.pixelSize: 11
                 }
@@ -72,14 +72,14 @@ Frame {
             Button {
                 objectName: "mountButton"
                 text: qsTr("Mount")
-                visible: !access.accessible
+                visible: !entry.access.accessible
                 enabled: !device.busy
                 onClicked: device.setup()
             }
             Button {
                 objectName: "unmountButton"
                 text: qsTr("Unmount")
-                visible: access.accessible
+                visible: entry.access.accessible
                 enabled: !device.busy
                 onClicked: device.teardown()
             }
@@ -98,13 +98,13 @@ Frame {
             visible: entry.spaceKnown
             from: 0
             to: 1
-            value: entry.spaceKnown ? 1 - access.bytesAvailable / access.bytesTotal : 0
+            value: entry.spaceKnown ? 1 - entry.access.bytesAvailable / entry.access.bytesTotal : 0
         }
         Label {
             objectName: "spaceText"
             visible: entry.spaceKnown
-            text: qsTr("%1 free of %2").arg(Format.bytes(access.bytesAvailable))
-                .arg(Format.bytes(access.bytesTotal))
+            text: qsTr("%1 free of %2").arg(Format.bytes(entry.access.bytesAvailable))
+                .arg(Format.bytes(entry.access.bytesTotal))
             font.pixelSize: 11
         }
         Label {

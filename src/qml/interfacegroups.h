@@ -38,7 +38,7 @@ namespace Vorlix::Qml
  * interface; `available` says whether it does, and every other property then reads as its
  * type's default. Properties are named as the interface class names them.
  */
-class InterfaceGroup : public PropertyCache
+class InterfaceGroup : public Vorlix::Qml::PropertyCache
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -65,7 +65,7 @@ private:
     QPointer<DeviceInterface> m_interface;
 };
 
-class ProcessorGroup : public InterfaceGroup
+class ProcessorGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -92,7 +92,7 @@ Q_SIGNALS:
     void instructionSetsChanged();
 };
 
-class BlockGroup : public InterfaceGroup
+class BlockGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -115,7 +115,7 @@ Q_SIGNALS:
     void deviceChanged();
 };
 
-class StorageAccessGroup : public InterfaceGroup
+class StorageAccessGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -166,7 +166,7 @@ protected:
     QVariant readValue(const char *name) const override;
 };
 
-class StorageDriveGroup : public InterfaceGroup
+class StorageDriveGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -204,7 +204,7 @@ Q_SIGNALS:
     void timeMediaDetectedChanged();
 };
 
-class OpticalDriveGroup : public InterfaceGroup
+class OpticalDriveGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -231,7 +231,7 @@ Q_SIGNALS:
     void writeSpeedsChanged();
 };
 
-class StorageVolumeGroup : public InterfaceGroup
+class StorageVolumeGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -263,7 +263,7 @@ Q_SIGNALS:
     void sizeChanged();
 };
 
-class OpticalDiscGroup : public InterfaceGroup
+class OpticalDiscGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -297,7 +297,7 @@ Q_SIGNALS:
 };
 
 // Camera and PortableMediaPlayer have the same two properties.
-class ProtocolsGroup : public InterfaceGroup
+class ProtocolsGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -315,7 +315,7 @@ Q_SIGNALS:
     void supportedDriversChanged();
 };
 
-class BatteryGroup : public InterfaceGroup
+class BatteryGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -383,7 +383,7 @@ Q_SIGNALS:
     void remainingTimeChanged();
 };
 
-class NetworkShareGroup : public InterfaceGroup
+class NetworkShareGroup : public Vorlix::Qml::InterfaceGroup
 {
     Q_OBJECT
     QML_ANONYMOUS

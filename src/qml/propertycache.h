@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqml.h>
 
 namespace Vorlix::Qml
 {
@@ -17,6 +18,7 @@ namespace Vorlix::Qml
 class PropertyCache : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     using QObject::QObject;

@@ -23,7 +23,7 @@ namespace Vorlix::Qml
  * interface, and the storage actions. Everything notifies; the object follows its device
  * through unplug and plug (valid turns false and true again).
  */
-class QmlDevice : public PropertyCache
+class QmlDevice : public Vorlix::Qml::PropertyCache
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Device)
