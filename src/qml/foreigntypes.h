@@ -3,6 +3,7 @@
 
 #include <Vorlix/Battery>
 #include <Vorlix/DeviceInterface>
+#include <Vorlix/DeviceModel>
 #include <Vorlix/NetworkShare>
 #include <Vorlix/OpticalDisc>
 #include <Vorlix/OpticalDrive>
@@ -16,6 +17,14 @@
 // their objects reach QML through the grouped properties of Device.
 namespace Vorlix::Qml
 {
+// The library's model, as it is.
+struct DeviceModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Vorlix::DeviceModel)
+    QML_NAMED_ELEMENT(DeviceModel)
+};
+
 struct DeviceInterfaceEnums
 {
     Q_GADGET
