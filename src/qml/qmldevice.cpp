@@ -163,11 +163,17 @@ bool QmlDevice::start(Action action)
 {
     const int key = int(action);
     if (m_pending.contains(key)) {
-        finishLater(action, OperationFailed, tr("The same action still waits for an answer"));
+        // Answered on its own: the first call still waits for its answer.
+        const QString text = tr("The same action still waits for an answer");
+        QMetaObject::invokeMethod(
+            this, [this, action, text] { emitDone(action, OperationFailed, text); },
+            Qt::QueuedConnection);
         return false;
     }
+    // The first answer counts; it is passed on after the call has returned, should the
+    // backend answer inside it.
     auto answer = [this, action](ErrorType error, const QVariant &data, const QString &) {
-        finish(action, error, data.toString());
+        finishLater(action, error, data.toString());
     };
     bool accepted = false;
     bool completedInCall = false;
@@ -198,7 +204,7 @@ bool QmlDevice::start(Action action)
             && access->isAccessible() == mount;
     }
     if (!m_pending.contains(key)) {
-        return accepted; // answered inside the call
+        return accepted; // answered inside the call; the answer is on its way
     }
     if (!accepted) {
         finishLater(action, OperationFailed,
