@@ -35,6 +35,14 @@ Frame {
     }
 
     readonly property var access: device.storageAccess
+
+    // A file system fills without telling anyone: look again now and then while mounted.
+    Timer {
+        interval: 30000
+        repeat: true
+        running: entry.access.accessible
+        onTriggered: entry.access.refreshSpace()
+    }
     readonly property bool spaceKnown: entry.access.accessible && entry.access.bytesTotal > 0
 
     ColumnLayout {
