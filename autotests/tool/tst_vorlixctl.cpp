@@ -617,6 +617,23 @@ void TestVorlixctl::exactOutput_data()
                QStringLiteral("--bytes"), QStringLiteral("-n") }
         << QStringList { QStringLiteral("272629760"), QStringLiteral("107374182400"),
                QStringLiteral("875829583872"), QStringLiteral("16727932928") };
+    // Free space of the mounted file systems, as lsblk's FSSIZE, FSAVAIL and FSUSE%.
+    QTest::addRow("list-free-space")
+        << QStringList { QStringLiteral("list"), QStringLiteral("--type"),
+               QStringLiteral("StorageAccess"), QStringLiteral("-o"),
+               QStringLiteral("name,fsSize,fsAvail,fsUse%") }
+        << QStringList { QStringLiteral("NAME FSSIZE FSAVAIL FSUSE%"), QStringLiteral("dvd_disc"),
+               QStringLiteral("nfs_media 3.6T 1T 73%"), QStringLiteral("nvme0n1p1 260M 220M 15%"),
+               QStringLiteral("nvme0n1p2 97.9G 35G 59%"),
+               QStringLiteral("nvme0n1p3 815.7G 343.2G 53%"), QStringLiteral("smb_projects"),
+               QStringLiteral("usb_stick_volume") };
+    QTest::addRow("list-free-space-bytes")
+        << QStringList { QStringLiteral("list"), QStringLiteral("--parent"),
+               QStringLiteral("nvme0n1"), QStringLiteral("-o"), QStringLiteral("fsSize,fsAvail"),
+               QStringLiteral("--bytes"), QStringLiteral("-n") }
+        << QStringList { QStringLiteral("272629760 230686720"),
+               QStringLiteral("105089261568 37580963840"),
+               QStringLiteral("875829231616 368547758080"), QString() };
     // Plain numbers, one space between fields, blanks inside a value escaped.
     QTest::addRow("list-raw") << QStringList { QStringLiteral("list"), QStringLiteral("--type"),
         QStringLiteral("Battery"), QStringLiteral("-o"),

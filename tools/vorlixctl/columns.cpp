@@ -4,6 +4,8 @@
 #include "deviceview.h"
 #include "textformat.h"
 
+#include <Vorlix/StorageAccess>
+
 #include <QJsonArray>
 
 namespace Vorlixctl
@@ -23,6 +25,47 @@ const QStringList &generalFields()
 }
 
 const QString mountPointAlias = QStringLiteral("mountPoint");
+
+// The mounted file system's figures; the names of lsblk's columns in this tool's spelling.
+const std::pair<const char *, Column::Space> spaceColumns[] = {
+    { "fsSize", Column::FsSize },
+    { "fsAvail", Column::FsAvail },
+    { "fsUse%", Column::FsUse },
+};
+
+QStringList spaceColumnNames()
+{
+    QStringList names;
+    for (const auto &[name, space] : spaceColumns) {
+        names.append(QLatin1String(name));
+    }
+    return names;
+}
+
+/// The column's figure (bytes, or a whole percentage for fsUse%); -1 while unknown or unmounted.
+qint64 spaceValue(Device &device, Column::Space space)
+{
+    auto *access = device.as<Vorlix::StorageAccess>();
+    if (!access || !access->isAccessible() || access->bytesTotal() < 0) {
+        return -1;
+    }
+    switch (space) {
+    case Column::FsSize:
+        return access->bytesTotal();
+    case Column::FsAvail:
+        return access->bytesAvailable();
+    case Column::FsUse:
+        // As lsblk counts it: used (size less free, the reserve included) of the size.
+        if (access->bytesTotal() == 0 || access->bytesFree() < 0) {
+            return access->bytesTotal() == 0 ? 0 : -1;
+        }
+        return qRound64(double(access->bytesTotal() - access->bytesFree()) * 100
+            / double(access->bytesTotal()));
+    case Column::NoSpace:
+        break;
+    }
+    return -1;
+}
 
 QStringList propertyNames()
 {
@@ -107,6 +150,13 @@ bool parseColumn(const QString &name, Column &column, QString &error)
         column.field = name;
         return true;
     }
+    for (const auto &[spaceName, space] : spaceColumns) {
+        if (name == QLatin1String(spaceName)) {
+            column.type = DeviceInterface::StorageAccess;
+            column.space = space;
+            return true;
+        }
+    }
     if (name == mountPointAlias) {
         column.type = DeviceInterface::StorageAccess;
         column.property = QStringLiteral("filePath");
@@ -152,7 +202,7 @@ bool parseColumn(const QString &name, Column &column, QString &error)
 
 QStringList columnNames()
 {
-    return generalFields() + QStringList { mountPointAlias } + propertyNames();
+    return generalFields() + QStringList { mountPointAlias } + spaceColumnNames() + propertyNames();
 }
 
 QList<Column> allColumns()
@@ -173,6 +223,9 @@ bool hasValue(Device &device, const Column &column)
     if (!column.field.isEmpty()) {
         return true;
     }
+    if (column.space != Column::NoSpace) {
+        return device.isDeviceInterface(DeviceInterface::StorageAccess);
+    }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
     return carrier(device, column, property, type) != nullptr;
@@ -190,6 +243,16 @@ QString cellText(Device &device, const Column &column, const Style &style)
             return items.join(QLatin1Char(','));
         }
         return printable(value.toString());
+    }
+    if (column.space != Column::NoSpace) {
+        const qint64 value = spaceValue(device, column.space);
+        if (value < 0) {
+            return QString();
+        }
+        if (column.space == Column::FsUse) {
+            return style.raw ? QString::number(value) : QString::number(value) + QLatin1Char('%');
+        }
+        return style.raw || style.bytes ? QString::number(value) : humanSize(quint64(value));
     }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
@@ -212,6 +275,10 @@ QJsonValue cellJson(Device &device, const Column &column)
         }
         return value.toString();
     }
+    if (column.space != Column::NoSpace) {
+        const qint64 value = spaceValue(device, column.space);
+        return value < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+    }
     QMetaProperty property;
     DeviceInterface::Type type = DeviceInterface::Unknown;
     DeviceInterface *iface = carrier(device, column, property, type);
@@ -223,6 +290,9 @@ QJsonValue cellJson(Device &device, const Column &column)
 
 bool isNumeric(const Column &column)
 {
+    if (column.space != Column::NoSpace) {
+        return true;
+    }
     if (column.property.isEmpty()) {
         return false;
     }

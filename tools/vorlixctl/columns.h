@@ -12,7 +12,9 @@
 // Named values of a device, for list -o and details -p: the general fields (udi, name,
 // vendor, ...), interface properties by bare name (size: the first interface of the device,
 // in enumeration order, that has one) or qualified (StorageVolume.size), and mountPoint:
-// StorageAccess.filePath while the storage is mounted, empty otherwise.
+// StorageAccess.filePath while the storage is mounted, empty otherwise; fsSize, fsAvail and
+// fsUse%: the mounted file system's size, available bytes and use, as lsblk's FSSIZE,
+// FSAVAIL and FSUSE%.
 
 namespace Vorlixctl
 {
@@ -23,6 +25,7 @@ struct Column
     Vorlix::DeviceInterface::Type type = Vorlix::DeviceInterface::Unknown; ///< Unknown: any
     QString property;
     bool mountPoint = false; ///< filePath, shown only while the storage is accessible
+    enum Space { NoSpace, FsSize, FsAvail, FsUse } space = NoSpace; ///< a free-space column
 };
 
 /// Reads a column name; false with @p error (and the closest name) for an unknown one.
