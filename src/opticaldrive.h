@@ -16,13 +16,18 @@ class OpticalDrivePrivate;
 class VORLIX_EXPORT OpticalDrive : public StorageDrive
 {
     Q_OBJECT
+    /// The media the drive reads or writes (supportedMedia()).
     Q_PROPERTY(MediumTypes supportedMedia READ supportedMedia)
+    /// The read speed in kB/s (readSpeed()).
     Q_PROPERTY(int readSpeed READ readSpeed)
+    /// The write speed in kB/s (writeSpeed()).
     Q_PROPERTY(int writeSpeed READ writeSpeed)
+    /// The write speeds the drive offers, in kB/s (writeSpeeds()).
     Q_PROPERTY(QList<int> writeSpeeds READ writeSpeeds)
     Q_DECLARE_PRIVATE(OpticalDrive)
 
 public:
+    /// A kind of medium a drive can read or write.
     enum MediumType {
         UnknownMediumType = 0x00000,
         Cdr = 0x00001,
@@ -43,21 +48,30 @@ public:
         HdDvdrw = 0x08000
     };
     Q_ENUM(MediumType)
+    /// A set of MediumType values.
     Q_DECLARE_FLAGS(MediumTypes, MediumType)
     Q_FLAG(MediumTypes)
 
+    /// DeviceInterface::OpticalDrive.
     static DeviceInterface::Type deviceInterfaceType() { return DeviceInterface::OpticalDrive; }
 
+    /// The media the drive reads or writes.
     MediumTypes supportedMedia() const;
+    /// The read speed in kB/s.
     int readSpeed() const;
+    /// The current write speed in kB/s.
     int writeSpeed() const;
+    /// The write speeds the drive offers, in kB/s.
     QList<int> writeSpeeds() const;
     /// Whether the backend took the request; completion is announced by ejectDone().
     bool eject();
 
 Q_SIGNALS:
+    /// The eject button of drive @p udi was pressed.
     void ejectPressed(const QString &udi);
+    /// An eject of @p udi ended: NoError, or the @p error with the cause in @p errorData.
     void ejectDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
+    /// An eject of @p udi was asked for.
     void ejectRequested(const QString &udi);
 
 private:
