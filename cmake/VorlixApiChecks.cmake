@@ -1,4 +1,4 @@
-# The API reference from the public headers (vorlix_public_headers): the target vorlix_docs
+# The API reference and the ABI check. The API reference from the public headers (vorlix_public_headers): the target vorlix_docs
 # writes HTML and, with qhelpgenerator, vorlix6.qch into <build>/docs; the test api_docs fails
 # on an undocumented public class, function, property, signal or enumerator.
 find_program(DOXYGEN_EXECUTABLE doxygen)
@@ -47,4 +47,30 @@ if(DOXYGEN_EXECUTABLE)
     endif()
 else()
     message(STATUS "doxygen not found (apt-get install doxygen): no API reference, no api_docs test")
+endif()
+
+# --- The ABI check -------------------------------------------------------------------------
+# abi_check compares libVorlix6 with abi/libVorlix6.abi; vorlix_abi_baseline writes that file
+# from this build. It needs the debug information of a Debug or RelWithDebInfo build.
+find_program(ABIDW_EXECUTABLE abidw)
+find_program(ABIDIFF_EXECUTABLE abidiff)
+if(ABIDW_EXECUTABLE AND ABIDIFF_EXECUTABLE AND CMAKE_BUILD_TYPE MATCHES "^(Debug|RelWithDebInfo)$")
+    list(JOIN VORLIX_DOCS_HEADERS "," abi_headers)
+    set(abi_args -DABIDW=${ABIDW_EXECUTABLE} -DABIDIFF=${ABIDIFF_EXECUTABLE}
+        -DLIBRARY=$<TARGET_FILE:Vorlix6> -DBASELINE=${PROJECT_SOURCE_DIR}/abi/libVorlix6.abi
+        -DHEADERS=${abi_headers} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -DOUTPUT=${PROJECT_BINARY_DIR}/libVorlix6.abi)
+    add_custom_target(vorlix_abi_baseline
+        COMMAND ${CMAKE_COMMAND} ${abi_args} -DUPDATE=ON
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckAbi.cmake
+        DEPENDS Vorlix6
+        COMMENT "Writing abi/libVorlix6.abi from this build"
+        VERBATIM)
+    if(VORLIX_BUILD_TESTS)
+        add_test(NAME abi_check
+            COMMAND ${CMAKE_COMMAND} ${abi_args} -P ${PROJECT_SOURCE_DIR}/cmake/CheckAbi.cmake)
+        set_tests_properties(abi_check PROPERTIES LABELS abi)
+    endif()
+elseif(NOT (ABIDW_EXECUTABLE AND ABIDIFF_EXECUTABLE))
+    message(STATUS "abidw/abidiff not found (apt-get install abigail-tools): no ABI check")
 endif()
