@@ -56,40 +56,45 @@ class VORLIX_EXPORT Battery : public DeviceInterface
 public:
     /// What a battery powers.
     enum BatteryType {
-        UnknownBattery = 0,
-        PdaBattery = 1,
-        UpsBattery = 2,
-        PrimaryBattery = 3,
-        MouseBattery = 4,
-        KeyboardBattery = 5,
-        KeyboardMouseBattery = 6,
-        CameraBattery = 7,
-        PhoneBattery = 8,
-        MonitorBattery = 9,
-        GamingInputBattery = 10,
-        BluetoothBattery = 11,
-        TabletBattery = 12,
-        HeadphoneBattery = 13,
-        HeadsetBattery = 14,
-        TouchpadBattery = 15
+        UnknownBattery = 0, ///< not known
+        PdaBattery = 1, ///< of a handheld computer
+        UpsBattery = 2, ///< of an uninterruptible power supply
+        PrimaryBattery = 3, ///< of the machine itself
+        MouseBattery = 4, ///< of a mouse
+        KeyboardBattery = 5, ///< of a keyboard
+        KeyboardMouseBattery = 6, ///< of a keyboard with a pointing device
+        CameraBattery = 7, ///< of a camera
+        PhoneBattery = 8, ///< of a phone
+        MonitorBattery = 9, ///< of a monitor
+        GamingInputBattery = 10, ///< of a game controller
+        BluetoothBattery = 11, ///< of another Bluetooth device
+        TabletBattery = 12, ///< of a graphics tablet
+        HeadphoneBattery = 13, ///< of headphones
+        HeadsetBattery = 14, ///< of a headset
+        TouchpadBattery = 15, ///< of a touchpad
     };
     Q_ENUM(BatteryType)
 
     // Backends may pass numbers outside the table through (the charge state travels
     // as a plain int); the fixed underlying type keeps such values well-defined.
     /// Whether a battery is charging, discharging or full.
-    enum ChargeState : int { NoCharge = 0, Charging = 1, Discharging = 2, FullyCharged = 3 };
+    enum ChargeState : int {
+        NoCharge = 0, ///< neither charging nor discharging
+        Charging = 1, ///< charging
+        Discharging = 2, ///< discharging
+        FullyCharged = 3, ///< full
+    };
     Q_ENUM(ChargeState)
 
     /// The chemistry of a battery.
     enum Technology : int {
-        UnknownTechnology = 0,
-        LithiumIon = 1,
-        LithiumPolymer = 2,
-        LithiumIronPhosphate = 3,
-        LeadAcid = 4,
-        NickelCadmium = 5,
-        NickelMetalHydride = 6
+        UnknownTechnology = 0, ///< not known
+        LithiumIon = 1, ///< lithium ion
+        LithiumPolymer = 2, ///< lithium polymer
+        LithiumIronPhosphate = 3, ///< lithium iron phosphate
+        LeadAcid = 4, ///< lead acid
+        NickelCadmium = 5, ///< nickel cadmium
+        NickelMetalHydride = 6, ///< nickel metal hydride
     };
     Q_ENUM(Technology)
 

@@ -24,20 +24,20 @@ public:
     // A fixed underlying type: stringToType answers -1, which is no enumerator.
     /// The interface types a device may offer; each has its class of the same name.
     enum Type : int {
-        Unknown = 0,
-        GenericInterface = 1,
-        Processor = 2,
-        Block = 3,
-        StorageAccess = 4,
-        StorageDrive = 5,
-        OpticalDrive = 6,
-        StorageVolume = 7,
-        OpticalDisc = 8,
-        Camera = 9,
-        PortableMediaPlayer = 10,
-        Battery = 12,
-        NetworkShare = 14,
-        Last = 0xffff
+        Unknown = 0, ///< no interface, or any in a query
+        GenericInterface = 1, ///< all properties by key: GenericInterface
+        Processor = 2, ///< a processor: Processor
+        Block = 3, ///< a block device file: Block
+        StorageAccess = 4, ///< mountable storage: StorageAccess
+        StorageDrive = 5, ///< a storage drive: StorageDrive
+        OpticalDrive = 6, ///< an optical drive: OpticalDrive
+        StorageVolume = 7, ///< a partition or volume: StorageVolume
+        OpticalDisc = 8, ///< a disc in an optical drive: OpticalDisc
+        Camera = 9, ///< a camera: Camera
+        PortableMediaPlayer = 10, ///< a media player: PortableMediaPlayer
+        Battery = 12, ///< a battery: Battery
+        NetworkShare = 14, ///< a network file system: NetworkShare
+        Last = 0xffff, ///< above every type; no interface
     };
     Q_ENUM(Type)
 

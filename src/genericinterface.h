@@ -22,7 +22,11 @@ class VORLIX_EXPORT GenericInterface : public DeviceInterface
 
 public:
     /// How a property changed, in the map of propertyChanged().
-    enum PropertyChange { PropertyModified = 0, PropertyAdded = 1, PropertyRemoved = 2 };
+    enum PropertyChange {
+        PropertyModified = 0, ///< the value changed
+        PropertyAdded = 1, ///< the property is new
+        PropertyRemoved = 2, ///< the property is gone
+    };
     Q_ENUM(PropertyChange)
 
     ~GenericInterface() override;

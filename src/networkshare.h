@@ -22,7 +22,12 @@ class VORLIX_EXPORT NetworkShare : public DeviceInterface
 
 public:
     /// The protocol of a network share.
-    enum ShareType { Unknown = 0, Nfs = 1, Cifs = 2, Smb3 = 3 };
+    enum ShareType {
+        Unknown = 0, ///< not known
+        Nfs = 1, ///< NFS
+        Cifs = 2, ///< CIFS (SMB 1 and 2)
+        Smb3 = 3, ///< SMB 3
+    };
     Q_ENUM(ShareType)
 
     ~NetworkShare() override;

@@ -29,13 +29,13 @@ class VORLIX_EXPORT OpticalDisc : public StorageVolume
 public:
     /// A kind of content on a disc; a disc may hold several.
     enum ContentType {
-        NoContent = 0x00,
-        Audio = 0x01,
-        Data = 0x02,
-        VideoCd = 0x04,
-        SuperVideoCd = 0x08,
-        VideoDvd = 0x10,
-        VideoBluRay = 0x20
+        NoContent = 0x00, ///< nothing
+        Audio = 0x01, ///< audio tracks
+        Data = 0x02, ///< data
+        VideoCd = 0x04, ///< a Video CD
+        SuperVideoCd = 0x08, ///< a Super Video CD
+        VideoDvd = 0x10, ///< a video DVD
+        VideoBluRay = 0x20, ///< a video Blu-ray
     };
     Q_ENUM(ContentType)
     /// A set of ContentType values.
@@ -44,24 +44,24 @@ public:
 
     /// The kind of an optical disc.
     enum DiscType {
-        UnknownDiscType = -1,
-        CdRom = 0,
-        CdRecordable = 1,
-        CdRewritable = 2,
-        DvdRom = 3,
-        DvdRam = 4,
-        DvdRecordable = 5,
-        DvdRewritable = 6,
-        DvdPlusRecordable = 7,
-        DvdPlusRewritable = 8,
-        DvdPlusRecordableDuallayer = 9,
-        DvdPlusRewritableDuallayer = 10,
-        BluRayRom = 11,
-        BluRayRecordable = 12,
-        BluRayRewritable = 13,
-        HdDvdRom = 14,
-        HdDvdRecordable = 15,
-        HdDvdRewritable = 16
+        UnknownDiscType = -1, ///< not known
+        CdRom = 0, ///< CD-ROM
+        CdRecordable = 1, ///< CD-R
+        CdRewritable = 2, ///< CD-RW
+        DvdRom = 3, ///< DVD-ROM
+        DvdRam = 4, ///< DVD-RAM
+        DvdRecordable = 5, ///< DVD-R
+        DvdRewritable = 6, ///< DVD-RW
+        DvdPlusRecordable = 7, ///< DVD+R
+        DvdPlusRewritable = 8, ///< DVD+RW
+        DvdPlusRecordableDuallayer = 9, ///< DVD+R dual layer
+        DvdPlusRewritableDuallayer = 10, ///< DVD+RW dual layer
+        BluRayRom = 11, ///< BD-ROM
+        BluRayRecordable = 12, ///< BD-R
+        BluRayRewritable = 13, ///< BD-RE
+        HdDvdRom = 14, ///< HD DVD-ROM
+        HdDvdRecordable = 15, ///< HD DVD-R
+        HdDvdRewritable = 16, ///< HD DVD-RW
     };
     Q_ENUM(DiscType)
 

@@ -27,17 +27,17 @@ class VORLIX_EXPORT Processor : public DeviceInterface
 public:
     /// An extension of a processor's instruction set.
     enum InstructionSet {
-        NoExtensions = 0x0,
-        IntelMmx = 0x1,
-        IntelSse = 0x2,
-        IntelSse2 = 0x4,
-        IntelSse3 = 0x8,
-        IntelSsse3 = 0x80,
-        IntelSse4 = 0x10,
-        IntelSse41 = 0x10, // another name for IntelSse4
-        IntelSse42 = 0x100,
-        Amd3DNow = 0x20,
-        AltiVec = 0x40
+        NoExtensions = 0x0, ///< none of those below
+        IntelMmx = 0x1, ///< MMX
+        IntelSse = 0x2, ///< SSE
+        IntelSse2 = 0x4, ///< SSE2
+        IntelSse3 = 0x8, ///< SSE3
+        IntelSsse3 = 0x80, ///< SSSE3
+        IntelSse4 = 0x10, ///< SSE4.1
+        IntelSse41 = 0x10, ///< SSE4.1, as IntelSse4
+        IntelSse42 = 0x100, ///< SSE4.2
+        Amd3DNow = 0x20, ///< 3DNow!
+        AltiVec = 0x40 ///< AltiVec (PowerPC)
     };
     /// A set of InstructionSet values.
     Q_DECLARE_FLAGS(InstructionSets, InstructionSet)

@@ -37,20 +37,27 @@ class VORLIX_EXPORT StorageDrive : public DeviceInterface
 
 public:
     /// The bus a drive is attached to.
-    enum Bus { Ide, Usb, Ieee1394, Scsi, Sata, Platform };
+    enum Bus {
+        Ide, ///< IDE (parallel ATA)
+        Usb, ///< USB
+        Ieee1394, ///< FireWire
+        Scsi, ///< SCSI
+        Sata, ///< serial ATA
+        Platform, ///< built into the machine
+    };
     Q_ENUM(Bus)
 
     /// The kind of a drive.
     enum DriveType {
-        HardDisk,
-        CdromDrive,
-        Floppy,
-        Tape,
-        CompactFlash,
-        MemoryStick,
-        SmartMedia,
-        SdMmc,
-        Xd
+        HardDisk, ///< a hard disk or solid-state drive
+        CdromDrive, ///< an optical drive
+        Floppy, ///< a floppy drive
+        Tape, ///< a tape drive
+        CompactFlash, ///< a CompactFlash reader
+        MemoryStick, ///< a Memory Stick reader
+        SmartMedia, ///< a SmartMedia reader
+        SdMmc, ///< an SD or MMC reader
+        Xd, ///< an xD-Picture Card reader
     };
     Q_ENUM(DriveType)
 

@@ -34,7 +34,14 @@ class VORLIX_EXPORT StorageVolume : public DeviceInterface
 
 public:
     /// What a volume holds.
-    enum UsageType { Other, Unused, FileSystem, PartitionTable, Raid, Encrypted };
+    enum UsageType {
+        Other, ///< something else
+        Unused, ///< nothing
+        FileSystem, ///< a file system
+        PartitionTable, ///< a partition table
+        Raid, ///< a member of a RAID array
+        Encrypted, ///< an encrypted container
+    };
     Q_ENUM(UsageType)
 
     /// DeviceInterface::StorageVolume.

@@ -44,10 +44,10 @@ public:
 
     /// The kind of a predicate.
     enum Type {
-        PropertyCheck = 0,
-        Conjunction = 1,
-        Disjunction = 2,
-        InterfaceCheck = 3,
+        PropertyCheck = 0, ///< compares one property of an interface with a value
+        Conjunction = 1, ///< both operands hold
+        Disjunction = 2, ///< one operand or both hold
+        InterfaceCheck = 3, ///< the device offers an interface
     };
 
     /// An invalid predicate.
