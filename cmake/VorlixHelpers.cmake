@@ -21,10 +21,14 @@ function(vorlix_public_headers)
         file(CONFIGURE OUTPUT ${VORLIX_FORWARD_DIR}/Vorlix/${name}
              CONTENT "#include \"${abs}\"\n")
         install(FILES ${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorlix)
+        # The API reference and the ABI check read these.
+        set_property(GLOBAL APPEND PROPERTY VORLIX_PUBLIC_HEADER_FILES ${abs})
     endforeach()
-    # CLASSES: pairs "ClassName header.h"
+    # CLASSES: pairs "ClassName header.h". Each class is exported from libVorlix6
+    # (src/vorlix.map.in).
     while(arg_CLASSES)
         list(POP_FRONT arg_CLASSES cls hdr)
+        set_property(TARGET Vorlix APPEND PROPERTY VORLIX_PUBLIC_CLASSES ${cls})
         file(CONFIGURE OUTPUT ${VORLIX_FORWARD_DIR}/Vorlix/${cls}
              CONTENT "#include \"${hdr}\"\n")
         install(FILES ${VORLIX_FORWARD_DIR}/Vorlix/${cls}
@@ -32,6 +36,8 @@ function(vorlix_public_headers)
     endwhile()
 endfunction()
 
+# Private headers are reached as <Vorlix/private/...> from the build tree only: they are not
+# installed, and their classes are exported from libVorlix6Internal alone (src/CMakeLists.txt).
 # SUBDIR is the folder below Vorlix/private/ (empty, "ifaces" or "fakehw").
 function(vorlix_private_headers)
     cmake_parse_arguments(arg "" "SUBDIR" "HEADERS" ${ARGN})
@@ -44,6 +50,12 @@ function(vorlix_private_headers)
         get_filename_component(abs ${h} ABSOLUTE)
         file(CONFIGURE OUTPUT ${VORLIX_FORWARD_DIR}/${dest}/${name}
              CONTENT "#include \"${abs}\"\n")
-        install(FILES ${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dest})
     endforeach()
+endfunction()
+
+# Links the library's objects themselves into a target (the shared libraries, and vorlixctl,
+# which uses private classes and is installed without libVorlix6Internal).
+function(vorlix_link_library_objects target)
+    get_property(objects GLOBAL PROPERTY VORLIX_OBJECT_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${objects})
 endfunction()

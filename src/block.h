@@ -14,15 +14,21 @@ class BlockPrivate;
 class VORLIX_EXPORT Block : public DeviceInterface
 {
     Q_OBJECT
+    /// The major number of the device file (deviceMajor()).
     Q_PROPERTY(int major READ deviceMajor)
+    /// The minor number of the device file (deviceMinor()).
     Q_PROPERTY(int minor READ deviceMinor)
+    /// The device file (device()).
     Q_PROPERTY(QString device READ device)
     Q_DECLARE_PRIVATE(Block)
 
 public:
+    /// DeviceInterface::Block.
     static DeviceInterface::Type deviceInterfaceType() { return DeviceInterface::Block; }
 
+    /// The major number of the device file.
     int deviceMajor() const;
+    /// The minor number of the device file.
     int deviceMinor() const;
     /// The device file, for instance "/dev/sda".
     QString device() const;

@@ -15,13 +15,16 @@ class CameraPrivate;
 class VORLIX_EXPORT Camera : public DeviceInterface
 {
     Q_OBJECT
+    /// The protocols the camera speaks (supportedProtocols()).
     Q_PROPERTY(QStringList supportedProtocols READ supportedProtocols)
+    /// The drivers that handle the camera (supportedDrivers()).
     Q_PROPERTY(QStringList supportedDrivers READ supportedDrivers)
     Q_DECLARE_PRIVATE(Camera)
 
 public:
     ~Camera() override;
 
+    /// DeviceInterface::Camera.
     static DeviceInterface::Type deviceInterfaceType() { return DeviceInterface::Camera; }
 
     /// The protocols by which the device can be reached.

@@ -23,10 +23,18 @@ struct BackendFactory
     Ifaces::DeviceManager *(*create)(); // a new manager, owned by the registry; null if none
 };
 
+// The machine a test chose for its thread (setThreadMachineFile()); it overrides the
+// environment, which is the whole process's.
+thread_local bool threadMachineSet = false;
+thread_local QString threadMachineFile;
+
 // Read afresh for every registry: a thread that starts using the library after the
 // variable changed gets the new machine.
 [[maybe_unused]] QString fakeMachineFile()
 {
+    if (threadMachineSet) {
+        return threadMachineFile;
+    }
     return QString::fromLocal8Bit(qgetenv("VORLIX_FAKEHW"));
 }
 
@@ -34,7 +42,7 @@ struct BackendFactory
 // backends of real hardware load only when it is not set at all.
 [[maybe_unused]] bool realHardwareAllowed()
 {
-    return !qEnvironmentVariableIsSet("VORLIX_FAKEHW");
+    return !threadMachineSet && !qEnvironmentVariableIsSet("VORLIX_FAKEHW");
 }
 
 constexpr BackendFactory backendFactories[] = {
@@ -50,6 +58,12 @@ constexpr BackendFactory backendFactories[] = {
 #endif
     { nullptr, nullptr, nullptr }, // keeps the table well-formed with no backend built
 };
+}
+
+void setThreadMachineFile(const QString &machineFile)
+{
+    threadMachineSet = true;
+    threadMachineFile = machineFile;
 }
 
 ManagerBasePrivate::ManagerBasePrivate() = default;

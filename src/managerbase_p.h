@@ -30,6 +30,10 @@ public:
 private:
     QList<QObject *> m_backends;
 };
+
+/// Makes @p machineFile the simulated machine of the calling thread's next registries,
+/// whatever VORLIX_FAKEHW says (Testing::FakeMachine::load()).
+void setThreadMachineFile(const QString &machineFile);
 }
 
 #endif

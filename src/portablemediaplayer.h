@@ -15,13 +15,16 @@ class PortableMediaPlayerPrivate;
 class VORLIX_EXPORT PortableMediaPlayer : public DeviceInterface
 {
     Q_OBJECT
+    /// The protocols the player speaks (supportedProtocols()).
     Q_PROPERTY(QStringList supportedProtocols READ supportedProtocols)
+    /// The drivers that handle the player (supportedDrivers()).
     Q_PROPERTY(QStringList supportedDrivers READ supportedDrivers)
     Q_DECLARE_PRIVATE(PortableMediaPlayer)
 
 public:
     ~PortableMediaPlayer() override;
 
+    /// DeviceInterface::PortableMediaPlayer.
     static DeviceInterface::Type deviceInterfaceType()
     {
         return DeviceInterface::PortableMediaPlayer;

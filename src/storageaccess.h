@@ -20,26 +20,44 @@ class StorageAccessPrivate;
 class VORLIX_EXPORT StorageAccess : public DeviceInterface
 {
     Q_OBJECT
+    /// Whether the storage is mounted (isAccessible()).
     Q_PROPERTY(bool accessible READ isAccessible)
+    /// Where the storage is mounted (filePath()).
     Q_PROPERTY(QString filePath READ filePath)
+    /// Whether applications should not show the storage (isIgnored()).
     Q_PROPERTY(bool ignored READ isIgnored)
+    /// Whether the storage is an encrypted container (isEncrypted()).
     Q_PROPERTY(bool encrypted READ isEncrypted)
     Q_DECLARE_PRIVATE(StorageAccess)
 
 public:
+    /// DeviceInterface::StorageAccess.
     static DeviceInterface::Type deviceInterfaceType() { return DeviceInterface::StorageAccess; }
 
+    /// Whether the storage is mounted, so that its files can be reached at filePath().
     bool isAccessible() const;
     /// The mount point; empty when unknown.
+    /// The mount point; empty while the storage is not mounted.
     QString filePath() const;
+    /// Asks for the storage to be mounted. Returns whether the request went out; setupRequested and
+    /// then setupDone tell how it went.
     bool setup();
+    /// Asks for the storage to be unmounted. Returns whether the request went out;
+    /// teardownRequested and then teardownDone tell how it went.
     bool teardown();
     /// True also when the backend is gone: a vanished storage is best left alone.
+    /// Whether applications should not show the storage (system partitions and the like).
     bool isIgnored() const;
+    /// Whether the storage is an encrypted container.
     bool isEncrypted() const;
+    /// Whether the file system can be checked with check().
     bool canCheck() const;
+    /// Checks the file system; false when the backend cannot check it (canCheck()).
     bool check();
+    /// Whether the file system can be repaired with repair().
     bool canRepair() const;
+    /// Asks for the file system to be repaired. Returns whether the
+    /// request went out; repairRequested and then repairDone tell how it went.
     bool repair();
 
     /**
@@ -62,12 +80,19 @@ public:
     ///@}
 
 Q_SIGNALS:
+    /// The storage @p udi was mounted (@p accessible) or unmounted.
     void accessibilityChanged(bool accessible, const QString &udi);
+    /// A mount of @p udi ended: NoError, or the @p error with the cause in @p errorData.
     void setupDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
+    /// An unmount of @p udi ended: NoError, or the @p error with the cause in @p errorData.
     void teardownDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
+    /// A mount of @p udi was asked for, by this program or another.
     void setupRequested(const QString &udi);
+    /// An unmount of @p udi was asked for, by this program or another.
     void teardownRequested(const QString &udi);
+    /// A repair of @p udi was asked for.
     void repairRequested(const QString &udi);
+    /// A repair of @p udi ended: NoError, or the @p error with the cause in @p errorData.
     void repairDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     /// The free-space figures changed (after a change of accessibility or refreshSpace()).
     void spaceChanged(const QString &udi);

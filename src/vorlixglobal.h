@@ -16,7 +16,7 @@ namespace Vorlix
  * the daemon's error name and message where it gave one (docs/actions.md).
  */
 enum ErrorType : unsigned int {
-    NoError = 0,
+    NoError = 0, ///< Success.
     /// The system's policy does not let the caller do this.
     NotAuthorized = 1,
     /// Something uses the device (an open file, a working directory, ...).

@@ -2,16 +2,13 @@
 // ctest entry, named with -input) against the machine file in VORLIX_FAKEHW. The cases drive
 // the simulated machine through FakeHardware, a helper registered here only: the module
 // itself offers no way to plug, unplug or change a device.
-#include <Vorlix/Device>
-#include <Vorlix/private/backendaccess_p.h>
-#include <Vorlix/private/fakehw/fakedevice.h>
-#include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/FakeMachine>
 
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 
-using namespace Vorlix::Backends::Fake;
+using Vorlix::Testing::FakeMachine;
 
 class FakeHardware : public QObject
 {
@@ -19,30 +16,18 @@ class FakeHardware : public QObject
 
 public:
     /// Brings back a device unplugged before.
-    Q_INVOKABLE void plug(const QString &udi) { FakeManager::threadManager()->plug(udi); }
-    Q_INVOKABLE void unplug(const QString &udi) { FakeManager::threadManager()->unplug(udi); }
+    Q_INVOKABLE void plug(const QString &udi) { FakeMachine::plug(udi); }
+    Q_INVOKABLE void unplug(const QString &udi) { FakeMachine::unplug(udi); }
     /// Stores @p value under @p key as a machine file would; false for an unknown device.
     Q_INVOKABLE bool setDeviceProperty(
         const QString &udi, const QString &key, const QVariant &value)
     {
-        FakeDevice *fake = device(udi);
-        return fake && fake->setProperty(key, value);
+        return FakeMachine::setProperty(udi, key, value);
     }
     /// A broken device refuses every action.
     Q_INVOKABLE bool setBroken(const QString &udi, bool broken)
     {
-        FakeDevice *fake = device(udi);
-        if (fake) {
-            fake->setBroken(broken);
-        }
-        return fake;
-    }
-
-private:
-    static FakeDevice *device(const QString &udi)
-    {
-        return qobject_cast<FakeDevice *>(
-            Vorlix::BackendAccess::backendDevice(Vorlix::Device(udi)));
+        return FakeMachine::setBroken(udi, broken);
     }
 };
 

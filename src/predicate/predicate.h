@@ -36,16 +36,18 @@ class Device;
 class VORLIX_EXPORT Predicate
 {
 public:
+    /// How a property check compares the property with its matching value.
     enum ComparisonOperator {
         Equals = 0, ///< the property value equals the matching value
         Mask = 1, ///< property and matching value, as integers, share a set bit
     };
 
+    /// The kind of a predicate.
     enum Type {
-        PropertyCheck = 0,
-        Conjunction = 1,
-        Disjunction = 2,
-        InterfaceCheck = 3,
+        PropertyCheck = 0, ///< compares one property of an interface with a value
+        Conjunction = 1, ///< both operands hold
+        Disjunction = 2, ///< one operand or both hold
+        InterfaceCheck = 3, ///< the device offers an interface
     };
 
     /// An invalid predicate.
@@ -61,11 +63,13 @@ public:
     explicit Predicate(const DeviceInterface::Type &ifaceType);
     /// The device must offer the interface named @p ifaceName; invalid for an unknown name.
     explicit Predicate(const QString &ifaceName);
+    /// A copy of @p other.
     Predicate(const Predicate &other);
     /// Takes the content of @p other, which is left an invalid predicate.
     Predicate(Predicate &&other);
     ~Predicate();
 
+    /// Makes this a copy of @p other.
     Predicate &operator=(const Predicate &other);
     /// Takes the content of @p other, which gets the old content of this predicate.
     Predicate &operator=(Predicate &&other) noexcept
@@ -73,21 +77,25 @@ public:
         swap(other);
         return *this;
     }
+    /// Exchanges the contents of this predicate and @p other.
     void swap(Predicate &other) noexcept { std::swap(d, other.d); }
 
     /// The conjunction of this predicate (first) and @p other; both are copied, or moved
     /// when they are rvalues.
     Predicate operator&(Predicate other) &;
+    /// As above, moving this predicate.
     Predicate operator&(Predicate other) &&;
     /// Makes this predicate the conjunction of its old content and @p other.
     /// The old content is moved, not copied, so chaining n terms costs O(n).
     Predicate &operator&=(Predicate other);
     /// The disjunction of this predicate (first) and @p other, copied or moved as for &.
     Predicate operator|(Predicate other) &;
+    /// As above, moving this predicate.
     Predicate operator|(Predicate other) &&;
     /// Makes this predicate the disjunction of its old content and @p other.
     Predicate &operator|=(Predicate other);
 
+    /// Whether the predicate can be evaluated; a default-constructed one cannot.
     bool isValid() const;
     /// Whether @p device satisfies the predicate; evaluated left to right, short-circuiting.
     bool matches(const Device &device) const;
@@ -111,10 +119,15 @@ public:
      */
     static Predicate fromString(const QString &predicate);
 
+    /// The kind of predicate.
     Type type() const;
+    /// The interface a property or interface check names.
     DeviceInterface::Type interfaceType() const;
+    /// The property a property check reads.
     QString propertyName() const;
+    /// The value a property check compares with.
     QVariant matchingValue() const;
+    /// How a property check compares.
     ComparisonOperator comparisonOperator() const;
     /// A copy of the first operand of a compound predicate; invalid for any other kind.
     Predicate firstOperand() const;

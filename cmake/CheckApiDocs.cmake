@@ -1,0 +1,25 @@
+# Runs doxygen on the public headers and fails on every undocumented public API it names.
+# Other warnings are printed but pass: their wording and number vary between versions.
+# -DDOXYGEN= -DDOXYFILE= -DOUTPUT=
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} RESULT_VARIABLE rc)
+if(rc)
+    message(FATAL_ERROR "doxygen failed: ${rc}")
+endif()
+file(STRINGS ${OUTPUT}/warnings.log warnings)
+set(undocumented "")
+foreach(line IN LISTS warnings)
+    if(line MATCHES "is not documented|not documented\\.|no documentation|undocumented")
+        list(APPEND undocumented "${line}")
+    elseif(line MATCHES "warning")
+        message("${line}")
+    endif()
+endforeach()
+if(undocumented)
+    list(LENGTH undocumented count)
+    list(JOIN undocumented "\n" undocumented)
+    message(FATAL_ERROR "${count} public declarations have no doc comment "
+                        "(a /** ... */ or /// comment in the header):\n${undocumented}")
+endif()
+message("every public class, function, property, signal and enumerator is documented")
