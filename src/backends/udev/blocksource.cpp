@@ -2,6 +2,8 @@
 
 #include "ueventmonitor_p.h"
 
+#include <QSet>
+
 namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
@@ -32,6 +34,7 @@ void BlockSource::handleEvent(const UEvent &event)
         return;
     }
     if (event.action == QLatin1String("remove")) {
+        keepDependents(disk, event.kernelName);
         // The directory may still be there when the event is read: the event decides.
         if (disk != event.kernelName) {
             store()->removeDevice(m_reader.udiFor(event.kernelName));
@@ -58,5 +61,45 @@ void BlockSource::handleEvent(const UEvent &event)
         store()->replaceGroup(disk, read.devices);
     }
     store()->replaceGroup(disk, m_reader.readPartitions(read));
+    // The drive's eject button: udev turns the kernel's request into a change event.
+    if (event.action == QLatin1String("change")
+        && event.properties.value(QStringLiteral("DISK_EJECT_REQUEST")) == QLatin1String("1")) {
+        const RecordPointer drive = store()->record(m_reader.udiFor(disk));
+        if (drive && drive->data.offers(Type::OpticalDrive)) {
+            Q_EMIT drive->ejectPressed(drive->data.udi);
+        }
+    }
+}
+
+void BlockSource::keepDependents(const QString &disk, const QString &kernelName)
+{
+    // An array or mapping built on the device going away runs on while the kernel lists it:
+    // it is read again first, as if the member had left already, so that it names another
+    // parent and does not go with this one.
+    const bool wholeDisk = disk == kernelName;
+    const RecordPointer gone = store()->record(m_reader.udiFor(kernelName));
+    if (!gone) {
+        return;
+    }
+    const QString goneUdi = gone->data.udi;
+    const QString goneBelow = gone->data.sysPath + QLatin1Char('/');
+    QSet<QString> departed { kernelName };
+    const QStringList disks = m_reader.diskNames();
+    for (const QString &name : disks) {
+        if (name == disk || !m_reader.isVirtual(name)) {
+            continue;
+        }
+        const RecordPointer dependent = store()->record(m_reader.udiFor(name));
+        if (!dependent) {
+            continue;
+        }
+        const RecordPointer parent = store()->record(dependent->data.parentUdi);
+        const bool onIt = dependent->data.parentUdi == goneUdi
+            || (wholeDisk && parent && parent->data.sysPath.startsWith(goneBelow));
+        if (!onIt) {
+            continue;
+        }
+        store()->replaceGroup(name, m_reader.readDiskWithout(name, departed));
+    }
 }
 }

@@ -30,6 +30,10 @@ public:
     void handleEvent(const UEvent &event) override;
 
 private:
+    /// Before @p kernelName (of @p disk) is removed: re-reads the arrays and mappings built
+    /// on it, which outlive a member.
+    void keepDependents(const QString &disk, const QString &kernelName);
+
     BlockReader m_reader;
 };
 }

@@ -17,6 +17,22 @@ bool MountEntry::operator==(const MountEntry &other) const
         && minor == other.minor;
 }
 
+QStringList MountEntry::deviceNodes() const
+{
+    QStringList nodes;
+    if (!source.startsWith(QLatin1String("/dev/"))) {
+        return nodes;
+    }
+    // bcachefs names every member, separated by colons; a node name never holds one.
+    const QStringList parts = source.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part.startsWith(QLatin1String("/dev/"))) {
+            nodes.append(part);
+        }
+    }
+    return nodes;
+}
+
 static QString text(const char *value)
 {
     return value ? QFile::decodeName(value) : QString();
