@@ -446,6 +446,21 @@ void BlockReader::readVirtualParent(const Kernel &k, DeviceData &device) const
     // so do the partitions of a disk being removed.
     slaves.erase(std::remove_if(slaves.begin(), slaves.end(),
                      [&](const QString &slave) {
+                         // A member unplugged already leaves a dangling link; one that is
+                         // not listed (a multipath map's path) is no parent either.
+                         const QString path = m_sysfs.resolve(
+                             k.sysPath + QLatin1String("/slaves/") + slave);
+                         if (path.isEmpty() || !m_sysfs.isDirectory(path)) {
+                             return true;
+                         }
+                         const bool partition = isPartition(path);
+                         const QString diskPath = partition
+                             ? path.left(path.lastIndexOf(QLatin1Char('/')))
+                             : path;
+                         if (isLeftOut(readKernel(
+                                 diskPath, diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1)))) {
+                             return true;
+                         }
                          if (m_departed.isEmpty()) {
                              return false;
                          }
@@ -496,6 +511,24 @@ static bool isSystemPartition(const QMap<QString, QString> &props)
     return std::any_of(std::begin(types), std::end(types), [&](const char *t) {
         return type == QLatin1String(t);
     }) || props.value(QStringLiteral("UDISKS_IGNORE")) == QLatin1String("1");
+}
+
+bool BlockReader::isLeftOut(const Kernel &k) const
+{
+    static const QRegularExpression loopRe(QStringLiteral("^loop\\d+$"));
+    if (!m_all) {
+        if (Mapping::isMemoryDisk(k.name)) {
+            return true;
+        }
+        if (loopRe.match(k.name).hasMatch()
+            && !m_sysfs.isRegularFile(k.sysPath + QLatin1String("/loop/backing_file"))) {
+            return true;
+        }
+    }
+    // A hidden disk is one path of a multipath device, which stands for it; udev marks the
+    // paths of a device-mapper multipath map so.
+    return m_sysfs.readNumber(k.sysPath + QLatin1String("/hidden")) == 1
+        || k.flag("DM_MULTIPATH_DEVICE_PATH");
 }
 
 bool BlockReader::mayProbe(const Kernel &k) const
@@ -648,19 +681,7 @@ BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
         return out;
     }
     static const QRegularExpression loopRe(QStringLiteral("^loop\\d+$"));
-    if (!m_all) {
-        if (Mapping::isMemoryDisk(name)) {
-            return out;
-        }
-        if (loopRe.match(name).hasMatch()
-            && !m_sysfs.isRegularFile(sysPath + QLatin1String("/loop/backing_file"))) {
-            return out;
-        }
-    }
-    // A hidden disk is one path of a multipath device, which stands for it; udev marks the
-    // paths of a device-mapper multipath map so.
-    if (m_sysfs.readNumber(sysPath + QLatin1String("/hidden")) == 1
-        || k.flag("DM_MULTIPATH_DEVICE_PATH")) {
+    if (isLeftOut(k)) {
         return out;
     }
 

@@ -80,6 +80,8 @@ private:
     struct Kernel;
     bool isPartition(const QString &sysPath) const;
     bool mayProbe(const Kernel &k) const;
+    /// A disk that is not listed: a RAM disk, an unused loop device, a multipath path.
+    bool isLeftOut(const Kernel &k) const;
     static bool isReady(const Kernel &k);
     Kernel readKernel(const QString &sysPath, const QString &name) const;
     bool readDrive(const Kernel &k, DeviceData &device) const;
