@@ -528,17 +528,36 @@ QList<QCommandLineOption> queryOptions()
     return QList<QCommandLineOption> { parentOptionSpec() } + columnOptions();
 }
 
+// The predicate as an error message shows it: a long one is cut, as the library's own
+// warnings cut it, rather than echoed whole after them.
+QString shownPredicate(const QString &text)
+{
+    constexpr qsizetype limit = 1000;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= limit) {
+        return text;
+    }
+    qsizetype cut = limit;
+    while (cut > 0 && (uchar(utf8.at(cut)) & 0xc0) == 0x80) {
+        --cut; // not inside a character
+    }
+    return QStringLiteral("'%1...' (shortened from %2 bytes)")
+        .arg(QString::fromUtf8(utf8.left(cut)))
+        .arg(utf8.size());
+}
+
 int runQuery(const Invocation &invocation)
 {
     const QString text = invocation.arguments.first();
     const PredicateErrorCounter errors;
     const Vorlix::Predicate predicate = Vorlix::Predicate::fromString(text);
     if (errors.count() > 0) {
-        complain(QStringLiteral("the predicate does not parse: %1").arg(text));
+        complain(QStringLiteral("the predicate does not parse: %1").arg(shownPredicate(text)));
         return UsageError;
     }
     if (!predicate.isValid()) {
-        complain(QStringLiteral("the predicate names no known interface type: %1").arg(text));
+        complain(QStringLiteral("the predicate names no known interface type: %1")
+                     .arg(shownPredicate(text)));
         return UsageError;
     }
     const QStringList warnings = predicateWarnings(predicate);
