@@ -43,7 +43,8 @@ void checkKeyValues(const QMap<QString, QString> &map)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         FUZZ_CHECK(!it.key().isEmpty());
-        FUZZ_CHECK(!it.key().contains(QLatin1Char('\n')) && !it.value().contains(QLatin1Char('\n')));
+        FUZZ_CHECK(
+            !it.key().contains(QLatin1Char('\n')) && !it.value().contains(QLatin1Char('\n')));
         FUZZ_CHECK(it.value().size() <= UDev::Sysfs::DefaultCap);
         checkDecoded(it.value());
     }

@@ -122,8 +122,8 @@ void TestRecordTestbeds::replaysTestbeds_data()
                       "43 1 0:54 / /mnt/odd rw - nfs not-a-share-source rw\n")
         << QStringList { QStringLiteral("/share/mnt/media"), QStringLiteral("/share/mnt/v6"),
                QStringLiteral("/share/mnt/odd") };
-    QTest::addRow("garbage size")
-        << disk << Change(garbageSize) << QByteArray() << QStringList { QStringLiteral("/sda") };
+    QTest::addRow("garbage size") << disk << Change(garbageSize) << QByteArray()
+                                  << QStringList { QStringLiteral("/sda") };
     QTest::addRow("empty optical drive")
         << optical << Change() << QByteArray() << QStringList { QStringLiteral("/sr0") };
     QTest::addRow("optical drive with a disc")

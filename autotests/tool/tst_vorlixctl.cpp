@@ -576,7 +576,8 @@ void TestVorlixctl::longBadPredicateIsShortened()
     const QString text = QStringLiteral("IS Block AND ") + QString(99987, QLatin1Char('x'));
     const Run result = run({ QStringLiteral("query"), text });
     QCOMPARE(result.exitCode, 2);
-    const qsizetype at = result.stderrText.indexOf(QStringLiteral("the predicate does not parse: "));
+    const qsizetype at
+        = result.stderrText.indexOf(QStringLiteral("the predicate does not parse: "));
     QVERIFY2(at >= 0, qPrintable(result.stderrText.left(2000)));
     // The tool's own message after the library's warnings: the text cut, its size told.
     const QString own = result.stderrText.mid(at);

@@ -889,7 +889,8 @@ void TestUDevBackend::oldKernelPartitionWithoutUdev()
     // its start sector but no "partition" attribute.
     Tree tree;
     const QString disk = QStringLiteral("sys/devices/pci0000:00/host0/block/sda");
-    QVERIFY(tree.file(disk + QLatin1String("/uevent"), "MAJOR=8\nMINOR=0\nDEVNAME=sda\nDEVTYPE=disk\n"));
+    QVERIFY(tree.file(
+        disk + QLatin1String("/uevent"), "MAJOR=8\nMINOR=0\nDEVNAME=sda\nDEVTYPE=disk\n"));
     QVERIFY(tree.file(disk + QLatin1String("/size"), "4096\n"));
     QVERIFY(tree.file(disk + QLatin1String("/sda1/uevent"), uevent));
     QVERIFY(tree.file(disk + QLatin1String("/sda1/size"), "2048\n"));
@@ -897,9 +898,10 @@ void TestUDevBackend::oldKernelPartitionWithoutUdev()
     QVERIFY(tree.file(QStringLiteral("proc/self/mountinfo"), QByteArray()));
     const QString up = listing == QLatin1String("sys/block") ? QStringLiteral("../devices/")
                                                              : QStringLiteral("../../devices/");
-    QVERIFY(tree.link(up + QLatin1String("pci0000:00/host0/block/sda"), listing + QLatin1String("/sda")));
-    QVERIFY(tree.link(up + QLatin1String("pci0000:00/host0/block/sda/sda1"),
-        listing + QLatin1String("/sda1")));
+    QVERIFY(tree.link(
+        up + QLatin1String("pci0000:00/host0/block/sda"), listing + QLatin1String("/sda")));
+    QVERIFY(tree.link(
+        up + QLatin1String("pci0000:00/host0/block/sda/sda1"), listing + QLatin1String("/sda1")));
     Options options;
     options.systemRoot = tree.root.path();
     UDevManager manager(options);
@@ -919,12 +921,16 @@ void TestUDevBackend::emptiedDirectoriesAreNotListed()
     QVERIFY(tree.file(QStringLiteral("sys/devices/virtual/block/vdc/uevent"),
         "MAJOR=252\nMINOR=32\nDEVNAME=vdc\nDEVTYPE=disk\n"));
     QVERIFY(tree.file(QStringLiteral("sys/devices/virtual/block/vdc/size"), "64\n"));
-    QVERIFY(tree.link(QStringLiteral("../devices/virtual/block/vdb"), QStringLiteral("sys/block/vdb")));
-    QVERIFY(tree.link(QStringLiteral("../devices/virtual/block/vdc"), QStringLiteral("sys/block/vdc")));
-    QVERIFY(tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT1/power/.keep"),
-        QByteArray()));
-    QVERIFY(tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/type"), "Battery\n"));
-    QVERIFY(tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/capacity"), "50\n"));
+    QVERIFY(
+        tree.link(QStringLiteral("../devices/virtual/block/vdb"), QStringLiteral("sys/block/vdb")));
+    QVERIFY(
+        tree.link(QStringLiteral("../devices/virtual/block/vdc"), QStringLiteral("sys/block/vdc")));
+    QVERIFY(tree.file(
+        QStringLiteral("sys/devices/platform/bat/power_supply/BAT1/power/.keep"), QByteArray()));
+    QVERIFY(
+        tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/type"), "Battery\n"));
+    QVERIFY(
+        tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/capacity"), "50\n"));
     QVERIFY(tree.link(QStringLiteral("../../devices/platform/bat/power_supply/BAT1"),
         QStringLiteral("sys/class/power_supply/BAT1")));
     QVERIFY(tree.link(QStringLiteral("../../devices/platform/bat/power_supply/BAT0"),
@@ -945,12 +951,18 @@ void TestUDevBackend::noProbesThatCouldBlock_data()
     QTest::addColumn<QString>("attribute"); // relative to the device, "" for none
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("fsType");
-    QTest::addRow("mapping") << "dm-1" << "" << QByteArray() << "swap";
-    QTest::addRow("suspended mapping") << "dm-1" << "dm/suspended" << QByteArray("1\n") << "";
-    QTest::addRow("resumed mapping") << "dm-1" << "dm/suspended" << QByteArray("0\n") << "swap";
-    QTest::addRow("floppy") << "fd0" << "" << QByteArray() << "";
-    QTest::addRow("disk") << "sdx" << "device/state" << QByteArray("running\n") << "swap";
-    QTest::addRow("offline disk") << "sdx" << "device/state" << QByteArray("offline\n") << "";
+    QTest::addRow("mapping") << "dm-1"
+                             << "" << QByteArray() << "swap";
+    QTest::addRow("suspended mapping") << "dm-1"
+                                       << "dm/suspended" << QByteArray("1\n") << "";
+    QTest::addRow("resumed mapping") << "dm-1"
+                                     << "dm/suspended" << QByteArray("0\n") << "swap";
+    QTest::addRow("floppy") << "fd0"
+                            << "" << QByteArray() << "";
+    QTest::addRow("disk") << "sdx"
+                          << "device/state" << QByteArray("running\n") << "swap";
+    QTest::addRow("offline disk") << "sdx"
+                                  << "device/state" << QByteArray("offline\n") << "";
 }
 
 void TestUDevBackend::noProbesThatCouldBlock()
@@ -969,8 +981,8 @@ void TestUDevBackend::noProbesThatCouldBlock()
     if (!attribute.isEmpty()) {
         QVERIFY(tree.file(dir + QLatin1Char('/') + attribute, value));
     }
-    QVERIFY(tree.link(QStringLiteral("../devices/virtual/block/") + name,
-        QStringLiteral("sys/block/") + name));
+    QVERIFY(tree.link(
+        QStringLiteral("../devices/virtual/block/") + name, QStringLiteral("sys/block/") + name));
     QByteArray image(1 << 20, '\0');
     image[1024] = 1; // version
     image[1028] = char(255); // last page

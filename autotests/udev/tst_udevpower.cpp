@@ -309,8 +309,8 @@ void TestUDevPower::estimates_data()
         << 0LL << 0LL;
     // The mains changed, the battery's own status not yet.
     QTest::addRow("settling-on-mains-alone")
-        << "0 off Discharging 30000000 10000000|60000 on Discharging 29833333 10000000"
-        << 0LL << 0LL;
+        << "0 off Discharging 30000000 10000000|60000 on Discharging 29833333 10000000" << 0LL
+        << 0LL;
     QTest::addRow("charging-settled")
         << "0 on Charging 30000000 30000000|60000 on Charging 30500000 30000000" << 0LL << 3540LL;
     // A trickle at full: no time to full at all, however small the rate.

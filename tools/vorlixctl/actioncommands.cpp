@@ -26,6 +26,8 @@ namespace
 // How long to wait for a backend's answer. The live backend bounds its own calls; this only
 // keeps the tool from waiting for ever on one that never answers.
 constexpr int answerTimeoutMs = 5 * 60 * 1000;
+// A repair may run for the backend's hour.
+constexpr int repairTimeoutMs = 65 * 60 * 1000;
 // After a successful answer, how long to wait for the change that the mount table reports.
 constexpr int settleTimeoutMs = 3000;
 
@@ -139,8 +141,8 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
         const bool consistent = access->check();
         out() << verb << ' ' << printable(udi) << ": " << (consistent ? "true" : "false") << '\n';
         if (!consistent) {
-            complain(QStringLiteral("%1 %2: the file system is damaged, or it could not be "
-                                    "checked (see the warning above)")
+            complain(QStringLiteral("%1 %2: the file system was not found consistent (damaged, "
+                                    "or the check was refused or failed)")
                          .arg(verb, udi));
             return Refused;
         }
@@ -170,8 +172,9 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
     }
     // The simulated backend completes inside the call and sends no answer.
     if (!isSimulated(device)) {
+        const int timeoutMs = action == Action::Repair ? repairTimeoutMs : answerTimeoutMs;
         if (!outcome.answered && !outcome.vanished) {
-            QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
         if (!outcome.answered && outcome.vanished) {
@@ -184,7 +187,7 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
             out() << verb << ' ' << name << ": false\n";
             complain(QStringLiteral("%1 %2: no answer from the backend within %3 s")
                          .arg(verb, udi)
-                         .arg(answerTimeoutMs / 1000));
+                         .arg(timeoutMs / 1000));
             return Refused;
         }
         if (outcome.error != Vorlix::NoError) {
@@ -262,8 +265,8 @@ QList<Command> actionCommands()
                            "error, by name, on stderr)."),
             false, 1, 1, actionOptions, runCheck },
         { QStringLiteral("repair"), QStringLiteral("DEVICE"),
-            QStringLiteral("Repair the file system of a device (not mounted)."), notes, false, 1,
-            1, actionOptions, runRepair },
+            QStringLiteral("Repair the file system of a device (not mounted)."), notes, false, 1, 1,
+            actionOptions, runRepair },
     };
 }
 }

@@ -90,7 +90,8 @@ bool BlockReader::isPartition(const QString &sysPath) const
     // uevent says so on every kernel that has one.
     return m_sysfs.exists(sysPath + QLatin1String("/partition"))
         || m_sysfs.isRegularFile(sysPath + QLatin1String("/start"))
-        || m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent")).value(QStringLiteral("DEVTYPE"))
+        || m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"))
+               .value(QStringLiteral("DEVTYPE"))
         == QLatin1String("partition");
 }
 
@@ -142,8 +143,8 @@ QString BlockReader::diskOf(const QString &sysPath, const QString &devType) cons
     if (slash < 0) {
         return QString();
     }
-    const bool partition = devType == QLatin1String("partition")
-        || (devType.isEmpty() && isPartition(sysPath));
+    const bool partition
+        = devType == QLatin1String("partition") || (devType.isEmpty() && isPartition(sysPath));
     if (!partition) {
         return sysPath.mid(slash + 1);
     }
@@ -448,17 +449,16 @@ void BlockReader::readVirtualParent(const Kernel &k, DeviceData &device) const
                      [&](const QString &slave) {
                          // A member unplugged already leaves a dangling link; one that is
                          // not listed (a multipath map's path) is no parent either.
-                         const QString path = m_sysfs.resolve(
-                             k.sysPath + QLatin1String("/slaves/") + slave);
+                         const QString path
+                             = m_sysfs.resolve(k.sysPath + QLatin1String("/slaves/") + slave);
                          if (path.isEmpty() || !m_sysfs.isDirectory(path)) {
                              return true;
                          }
                          const bool partition = isPartition(path);
-                         const QString diskPath = partition
-                             ? path.left(path.lastIndexOf(QLatin1Char('/')))
-                             : path;
-                         if (isLeftOut(readKernel(
-                                 diskPath, diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1)))) {
+                         const QString diskPath
+                             = partition ? path.left(path.lastIndexOf(QLatin1Char('/'))) : path;
+                         if (isLeftOut(readKernel(diskPath,
+                                 diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1)))) {
                              return true;
                          }
                          if (m_departed.isEmpty()) {

@@ -209,8 +209,8 @@ Reading read(const Attributes &a, Mains mains, B::BatteryType peripheral)
     // export one of the other unit) must not read the charge as 0 % of nothing.
     const bool energyFull = a.contains("energy_full") || a.contains("energy_full_design");
     const bool chargeFull = a.contains("charge_full") || a.contains("charge_full_design");
-    const bool energyUnits = energyFull
-        || (!chargeFull && (a.contains("energy_now") || a.contains("energy_avg")));
+    const bool energyUnits
+        = energyFull || (!chargeFull && (a.contains("energy_now") || a.contains("energy_avg")));
     double now = 0;
     double full = 0;
     double design = 0;

@@ -23,8 +23,8 @@ class DeviceRecord;
 class UDevManager;
 
 /**
- * Mounting, unmounting, checking, repairing and ejecting on behalf of the live backend's storage accesses and
- * optical drives: the backend itself only observes. An implementation announces its
+ * Mounting, unmounting, checking, repairing and ejecting on behalf of the live backend's storage
+ * accesses and optical drives: the backend itself only observes. An implementation announces its
  * requests and results through the record's signals (setupRequested, setupDone, ...,
  * ejectDone), which every interface object of the device relays; the mount itself shows
  * up through the mount table as accessibilityChanged.

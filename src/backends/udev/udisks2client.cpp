@@ -165,10 +165,10 @@ UDisks2Plan planFilesystem(UDisks2ActionKind kind, const UDisks2Block &block, co
         return refuse(node
             + QLatin1String(kind == UDisks2ActionKind::Check ? " holds no file system that can be "
                                                                "checked"
-                    : kind == UDisks2ActionKind::Repair ? " holds no file system that can be "
-                                                          "repaired"
-                                                        : " holds no file system that can be "
-                                                          "mounted"));
+                    : kind == UDisks2ActionKind::Repair      ? " holds no file system that can be "
+                                                               "repaired"
+                                                             : " holds no file system that can be "
+                                                               "mounted"));
     }
     // A container unlocked elsewhere mounts as its clear text. Teardown leaves it unlocked:
     // locking could not be undone here, for unlocking needs a passphrase.
@@ -341,10 +341,9 @@ UDisks2Answer checkFilesystem(const QString &deviceNode)
     }
     const bool interactive = Vorlix::isInteractiveAuthorizationAllowed();
     const QDBusConnection bus = systemBus();
-    const QDBusMessage objects = bus.call(
-        QDBusMessage::createMethodCall(daemonService, daemonRoot,
-            QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-            QStringLiteral("GetManagedObjects")),
+    const QDBusMessage objects = bus.call(QDBusMessage::createMethodCall(daemonService, daemonRoot,
+                                              QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                              QStringLiteral("GetManagedObjects")),
         QDBus::Block, UDisks2Timeout::Lookup);
     UDisks2Answer answer;
     if (objects.type() == QDBusMessage::ErrorMessage) {
@@ -374,8 +373,8 @@ bool daemonCan(UDisks2ActionKind kind, const QString &fsType)
         || (kind != UDisks2ActionKind::Check && kind != UDisks2ActionKind::Repair)) {
         return false;
     }
-    const QString method
-        = kind == UDisks2ActionKind::Check ? QStringLiteral("CanCheck") : QStringLiteral("CanRepair");
+    const QString method = kind == UDisks2ActionKind::Check ? QStringLiteral("CanCheck")
+                                                            : QStringLiteral("CanRepair");
     const QString key = method + QLatin1Char(' ') + fsType;
     KnownTools *known = knownTools();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -97,8 +97,8 @@ bool UDisks2StorageActions::check(DeviceRecord *record)
     if (answer.error != Vorlix::NoError) {
         qCWarning(lcUdisks).noquote()
             << QStringLiteral("Checking %1 failed: %2 (error %3)")
-                   .arg(node.isEmpty() ? record->data.udi : node,
-                       answer.errorData.toString(), QString::number(uint(answer.error)));
+                   .arg(node.isEmpty() ? record->data.udi : node, answer.errorData.toString(),
+                       QString::number(uint(answer.error)));
         return false;
     }
     return answer.value;
