@@ -155,25 +155,22 @@ UDisks2Plan refuse(const QString &message)
 UDisks2Plan planFilesystem(UDisks2ActionKind kind, const UDisks2Block &block, const QString &node,
     const QList<UDisks2Block> &blocks)
 {
-    const bool mount = kind == UDisks2ActionKind::Mount;
     UDisks2Plan plan;
     if (block.hasFilesystem) {
         plan.calls.append(filesystemCall(block, kind));
         return plan;
     }
     if (!block.isEncrypted) {
-        return refuse(node
-            + QLatin1String(kind == UDisks2ActionKind::Check ? " holds no file system that can be "
-                                                               "checked"
-                    : kind == UDisks2ActionKind::Repair      ? " holds no file system that can be "
-                                                               "repaired"
-                                                             : " holds no file system that can be "
-                                                               "mounted"));
+        const char *verb = kind == UDisks2ActionKind::Check ? "checked"
+            : kind == UDisks2ActionKind::Repair             ? "repaired"
+                                                            : "mounted";
+        return refuse(
+            node + QLatin1String(" holds no file system that can be ") + QLatin1String(verb));
     }
     // A container unlocked elsewhere mounts as its clear text. Teardown leaves it unlocked:
     // locking could not be undone here, for unlocking needs a passphrase.
     const UDisks2Block *inner = clearText(blocks, block);
-    if (!inner && !mount)
+    if (!inner && kind == UDisks2ActionKind::Unmount)
         return refuse(node + QLatin1String(" is a locked encrypted container: nothing is mounted"));
     if (!inner) {
         return refuse(node
