@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -148,7 +149,12 @@ void readPowerSeries(const QByteArray &input)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzCommon::initialize(argc, argv);
-    root = new QTemporaryDir;
+    // In memory where there is room: a file is written for every input. Static, so that it
+    // is removed at exit.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            ? QStringLiteral("/dev/shm/vorlix-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/vorlix-fuzz-XXXXXX"));
+    root = &dir;
     FUZZ_CHECK(root->isValid());
     FUZZ_CHECK(QDir(root->path()).mkpath(QStringLiteral("sys")));
     FUZZ_CHECK(QDir(root->path()).mkpath(QStringLiteral("run/udev/data")));

@@ -320,6 +320,11 @@ void TestUDevPower::estimates_data()
     QTest::addRow("unknown-idle")
         << "0 off Unknown 30000000 0|60000 off Unknown 30000000 0|120000 off Unknown 30000000 0"
         << 0LL << 0LL;
+    // Its level falls: discharging from then on, the rate measured from step to step.
+    QTest::addRow("unknown-falling")
+        << "0 off Unknown 30000000 0|60000 off Unknown 29900000 0|120000 off Unknown 29800000 0|"
+           "180000 off Unknown 29700000 0"
+        << 17820LL << 0LL;
 }
 
 void TestUDevPower::estimates()
