@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 #include <libmount/libmount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,18 +21,16 @@ bool MountEntry::operator==(const MountEntry &other) const
 
 QStringList MountEntry::deviceNodes() const
 {
-    QStringList nodes;
     if (!source.startsWith(QLatin1String("/dev/"))) {
-        return nodes;
+        return QStringList();
     }
-    // bcachefs names every member, separated by colons; a node name never holds one.
-    const QStringList parts = source.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (part.startsWith(QLatin1String("/dev/"))) {
-            nodes.append(part);
-        }
-    }
-    return nodes;
+    // bcachefs names every member, separated by colons. A colon may also be part of a name
+    // (a label under /dev/disk/by-label/): then the source is one node.
+    const QStringList parts = source.split(QLatin1Char(':'));
+    const bool members = parts.size() > 1
+        && std::all_of(parts.cbegin(), parts.cend(),
+            [](const QString &part) { return part.startsWith(QLatin1String("/dev/")); });
+    return members ? parts : QStringList { source };
 }
 
 static QString text(const char *value)
