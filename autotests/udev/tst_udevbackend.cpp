@@ -702,9 +702,22 @@ void TestUDevBackend::raidAndMappedVolumes()
                   "P: /devices/virtual/block/dm-0\nN: dm-0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
                   "E: MAJOR=253\nE: MINOR=200\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
                   "A: dev=253:200\nA: size=4096\nA: dm/name=luks-home\n"
-                  "A: dm/uuid=CRYPT-LUKS2-0123-luks-home\nL: slaves/md0=../../md0\n");
+                  "A: dm/uuid=CRYPT-LUKS2-0123-luks-home\nL: slaves/md0=../../md0\n\n"
+                  // slaves/ that cannot be read as a directory, and one naming a RAM disk,
+                  // which is not listed.
+                  "P: /devices/virtual/block/md1\nN: md1\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=9\nE: MINOR=1\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+                  "A: dev=9:1\nA: size=64\nA: md/level=raid1\nA: slaves=garbage\n\n"
+                  "P: /devices/virtual/block/ram0\nN: ram0\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=1\nE: MINOR=0\nA: dev=1:0\nA: size=64\n\n"
+                  "P: /devices/virtual/block/md2\nN: md2\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=9\nE: MINOR=2\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+                  "A: dev=9:2\nA: size=64\nA: md/level=raid1\nL: slaves/ram0=../../ram0\n");
     UDevManager manager;
     drain();
+    // Neither is a second root.
+    QCOMPARE(manager.record(udi("md1"))->data.parentUdi, udi("computer"));
+    QCOMPARE(manager.record(udi("md2"))->data.parentUdi, udi("computer"));
     std::unique_ptr<QObject> md(manager.createDevice(udi("md0")));
     auto *mdDevice = qobject_cast<UDevDevice *>(md.get());
     QVERIFY(mdDevice);
