@@ -85,6 +85,11 @@ cleanup() {
     for path in "${made[@]}"; do
         rm -rf "$path"
     done
+    # A udev database this run's daemon wrote into a /run/udev it did not make would outlive
+    # it, and the umockdev tests of the suite read the real one.
+    if [ "$udevd_pid" != none ] && [ -e "$work/udevd.started" ] && [ -d /run/udev/data ]; then
+        find /run/udev/data -maxdepth 1 -type f -newer "$work/udevd.started" -delete 2>/dev/null
+    fi
     rm -rf "$work"
     local left=""
     for pid in "${pids[@]}"; do
@@ -132,6 +137,8 @@ start=2048, size=60000, type=0FC63DAF-8483-4772-8E79-3D69D8477DE4' | sfdisk -q "
 
 # --- bed 2: the udev daemon (one that runs already is reused, not stopped)
 if ! udevadm control --ping >/dev/null 2>&1; then
+    touch "$work/udevd.started"
+    sleep 0.01 # the marker is older than anything the daemon writes
     "$udevd" >"$work/udevd.log" 2>&1 &
     udevd_pid=$!
     pids+=("$udevd_pid")
