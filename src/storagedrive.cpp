@@ -50,7 +50,15 @@ bool StorageDrive::isInUse() const
     if (!record || record->udi().isEmpty()) {
         return false;
     }
+    // A drive without a partition table holds its file system itself (a VM's disk, many a
+    // stick): its own storage access counts as much as a child's.
     bool inUse = false;
+    const Device self(record->udi());
+    if (self.isDeviceInterface(DeviceInterface::StorageAccess)) {
+        if (const auto *access = self.as<Vorlix::StorageAccess>()) {
+            inUse = access->isAccessible();
+        }
+    }
     const Predicate predicate(DeviceInterface::StorageAccess);
     const QList<Device> children = Device::listFromQuery(predicate, record->udi());
     for (const Device &child : children) {

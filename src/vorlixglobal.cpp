@@ -1,6 +1,8 @@
 #include <Vorlix/vorlixglobal.h>
 #include <Vorlix/private/catalogloader_p.h>
 
+#include <atomic>
+
 namespace
 {
 // Both load-time registrations live in one initialiser because their order matters and the
@@ -18,4 +20,22 @@ struct LoadTimeRegistration
 };
 
 const LoadTimeRegistration loadTimeRegistration;
+}
+
+namespace Vorlix
+{
+namespace
+{
+std::atomic<bool> interactiveAuthorization { true };
+}
+
+void setInteractiveAuthorizationAllowed(bool allowed)
+{
+    interactiveAuthorization.store(allowed, std::memory_order_relaxed);
+}
+
+bool isInteractiveAuthorizationAllowed()
+{
+    return interactiveAuthorization.load(std::memory_order_relaxed);
+}
 }

@@ -32,6 +32,24 @@ enum ErrorType : unsigned int {
     /// No answer within the action's time limit.
     TimedOut = 7,
 };
+
+/**
+ * Whether the storage actions of this process (StorageAccess::setup(), teardown(),
+ * check() and repair(), OpticalDrive::eject()) may have the system ask the user to
+ * authenticate, for instance through the desktop's password dialogue. True by default.
+ *
+ * A script or service without an authentication agent sets it to false: an action the
+ * system's policy allows only after authentication is then refused at once with
+ * NotAuthorized, instead of waiting for an answer nobody can give. The setting is
+ * process-wide, may be changed from any thread at any time, and applies to requests made
+ * afterwards; one that runs already keeps what it started with.
+ */
+VORLIX_EXPORT void setInteractiveAuthorizationAllowed(bool allowed);
+
+/**
+ * The process-wide setting of setInteractiveAuthorizationAllowed(); true unless changed.
+ */
+VORLIX_EXPORT bool isInteractiveAuthorizationAllowed();
 }
 
 Q_DECLARE_METATYPE(Vorlix::ErrorType)

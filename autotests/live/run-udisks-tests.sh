@@ -25,7 +25,8 @@ skip() {
 udevd=/lib/systemd/systemd-udevd
 udisksd=/usr/libexec/udisks2/udisksd
 polkitd=/usr/lib/polkit-1/polkitd
-for tool in "$udevd" "$udisksd" udevadm dbus-daemon gdbus losetup partx sfdisk mkfs.ext4 setpriv; do
+for tool in "$udevd" "$udisksd" udevadm dbus-daemon gdbus losetup partx sfdisk mkfs.ext4 debugfs \
+            setpriv; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (apt-get install udev udisks2 dbus-daemon fdisk e2fsprogs util-linux)"
 done
 [ -x "$bed_exe" ] || skip "$bed_exe is not built"
@@ -84,6 +85,11 @@ cleanup() {
     for path in "${made[@]}"; do
         rm -rf "$path"
     done
+    # A udev database this run's daemon wrote into a /run/udev it did not make would outlive
+    # it, and the umockdev tests of the suite read the real one.
+    if [ "$udevd_pid" != none ] && [ -e "$work/udevd.started" ] && [ -d /run/udev/data ]; then
+        find /run/udev/data -maxdepth 1 -type f -newer "$work/udevd.started" -delete 2>/dev/null
+    fi
     rm -rf "$work"
     local left=""
     for pid in "${pids[@]}"; do
@@ -121,12 +127,18 @@ truncate -s 32M "$work/fs.img"
 mkfs.ext4 -q -L vorlixfs "$work/fs.img"
 truncate -s 32M "$work/gone.img"
 mkfs.ext4 -q -L vorlixgone "$work/gone.img"
+# A file system whose root inode was cleared: the check finds it damaged, the repair mends it.
+truncate -s 32M "$work/damaged.img"
+mkfs.ext4 -q -L vorlixdamaged "$work/damaged.img"
+debugfs -w -R "clri <2>" "$work/damaged.img" >/dev/null 2>&1
 truncate -s 40M "$work/table.img"
 echo 'label: gpt
 start=2048, size=60000, type=0FC63DAF-8483-4772-8E79-3D69D8477DE4' | sfdisk -q "$work/table.img"
 
 # --- bed 2: the udev daemon (one that runs already is reused, not stopped)
 if ! udevadm control --ping >/dev/null 2>&1; then
+    touch "$work/udevd.started"
+    sleep 0.01 # the marker is older than anything the daemon writes
     "$udevd" >"$work/udevd.log" 2>&1 &
     udevd_pid=$!
     pids+=("$udevd_pid")
@@ -138,7 +150,8 @@ udevadm settle --timeout=30
 fs_loop=$(losetup -f --show "$work/fs.img") && loops+=("$fs_loop")
 table_loop=$(losetup -f --show "$work/table.img") && loops+=("$table_loop")
 gone_loop=$(losetup -f --show "$work/gone.img") && loops+=("$gone_loop")
-if [ ${#loops[@]} -ne 3 ]; then echo "udisks bed: no free loop devices"; exit 1; fi
+damaged_loop=$(losetup -f --show "$work/damaged.img") && loops+=("$damaged_loop")
+if [ ${#loops[@]} -ne 4 ]; then echo "udisks bed: no free loop devices"; exit 1; fi
 partx -a "$table_loop"
 udevadm settle --timeout=30
 part=${table_loop}p1
@@ -174,7 +187,7 @@ daemon_knows() { # node: the daemon exports a file system for it
         --method org.freedesktop.DBus.ObjectManager.GetManagedObjects 2>/dev/null \
         | grep -q "'/org/freedesktop/UDisks2/block_devices/$(basename "$1")': {[^}]*org.freedesktop.UDisks2.Filesystem"
 }
-for node in "$fs_loop" "$part" "$gone_loop"; do
+for node in "$fs_loop" "$part" "$gone_loop" "$damaged_loop"; do
     if ! wait_for 20 daemon_knows "$node"; then
         echo "udisks bed: udisksd does not see $node"
         cat "$work/udisksd.log"
@@ -184,7 +197,7 @@ done
 
 # VORLIX_BED_GONE is detached by the test itself, while its device object is held.
 export VORLIX_BED_FS=$fs_loop VORLIX_BED_PART=$part VORLIX_BED_TABLE=$table_loop \
-       VORLIX_BED_GONE=$gone_loop VORLIX_BED_UDISKSD=$udisksd_pid \
+       VORLIX_BED_GONE=$gone_loop VORLIX_BED_DAMAGED=$damaged_loop VORLIX_BED_UDISKSD=$udisksd_pid \
        QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 unset VORLIX_FAKEHW # even an empty one would keep the live backend out
 run() { # name, command...: bounded, so a hang fails instead of stalling CI
@@ -194,14 +207,19 @@ run() { # name, command...: bounded, so a hang fails instead of stalling CI
 }
 if [ $with_polkit -eq 1 ]; then
     run "tst_udisksbed as nobody" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        "$bed_exe" notAuthorized
+        "$bed_exe" notAuthorized checkAndRepairNotAuthorized
 else
     echo "udisks bed: polkitd not available: the unprivileged case is left out"
 fi
 # The tool, as a user types it: by /dev node, waiting for the answer.
 vorlixctl=$build/tools/vorlixctl/vorlixctl
 if [ -x "$vorlixctl" ]; then
-    tool() { timeout --foreground -k 5 60 "$@" >>"$work/tool.out" 2>&1; }
+    tool() { # the last command's output in last.out, every command's in tool.out
+        timeout --foreground -k 5 60 "$@" >"$work/last.out" 2>&1
+        local status=$?
+        cat "$work/last.out" >>"$work/tool.out"
+        return $status
+    }
     tool "$vorlixctl" mount "$fs_loop" && findmnt -rn -S "$fs_loop" >/dev/null \
         && tool "$vorlixctl" unmount "$fs_loop" && ! findmnt -rn -S "$fs_loop" >/dev/null
     report "vorlixctl mount and unmount $fs_loop" $?
@@ -209,7 +227,24 @@ if [ -x "$vorlixctl" ]; then
         tool setpriv --reuid=nobody --regid=nogroup --clear-groups "$vorlixctl" mount "$fs_loop"
         [ $? -eq 4 ] && grep -q "org.freedesktop.UDisks2.Error.NotAuthorized" "$work/tool.out"
         report "vorlixctl mount $fs_loop as nobody: refused" $?
+        # Told not to ask: refused at once, and by the daemon's policy, not by a timeout.
+        start=$SECONDS
+        tool setpriv --reuid=nobody --regid=nogroup --clear-groups "$vorlixctl" mount \
+            --no-user-interaction "$fs_loop"
+        [ $? -eq 4 ] && [ $((SECONDS - start)) -lt 5 ] && ! findmnt -rn -S "$fs_loop" >/dev/null
+        report "vorlixctl mount --no-user-interaction $fs_loop as nobody: refused at once" $?
+        tool setpriv --reuid=nobody --regid=nogroup --clear-groups "$vorlixctl" fsck \
+            --no-user-interaction "$fs_loop"
+        [ $? -eq 4 ] && grep -q "org.freedesktop.UDisks2.Error.NotAuthorized" "$work/last.out"
+        report "vorlixctl fsck $fs_loop as nobody: NotAuthorized" $?
     fi
+    tool "$vorlixctl" fsck "$fs_loop" && grep -q ": true" "$work/last.out"
+    report "vorlixctl fsck $fs_loop: consistent" $?
+    tool "$vorlixctl" mount "$fs_loop" && { tool "$vorlixctl" repair "$fs_loop"; [ $? -eq 4 ]; } \
+        && grep -q "org.freedesktop.UDisks2.Error.NotSupported" "$work/last.out"
+    status=$?
+    tool "$vorlixctl" unmount "$fs_loop"
+    report "vorlixctl repair $fs_loop while mounted: NotSupported" $status
     [ $failed -eq 0 ] || cat "$work/tool.out"
 fi
 # Last on this bed, for it stops and kills the daemon.

@@ -35,6 +35,14 @@ void insertDisc(UMockdevTestbed *testbed)
         umockdev_testbed_set_property(testbed, sr0Path, key, value);
     }
 }
+
+// The kernel's size of a disk read as garbage.
+void garbageSize(UMockdevTestbed *testbed)
+{
+    umockdev_testbed_set_attribute(testbed,
+        "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda", "size",
+        "-1");
+}
 }
 
 using Change = void (*)(UMockdevTestbed *);
@@ -114,6 +122,8 @@ void TestRecordTestbeds::replaysTestbeds_data()
                       "43 1 0:54 / /mnt/odd rw - nfs not-a-share-source rw\n")
         << QStringList { QStringLiteral("/share/mnt/media"), QStringLiteral("/share/mnt/v6"),
                QStringLiteral("/share/mnt/odd") };
+    QTest::addRow("garbage size") << disk << Change(garbageSize) << QByteArray()
+                                  << QStringList { QStringLiteral("/sda") };
     QTest::addRow("empty optical drive")
         << optical << Change() << QByteArray() << QStringList { QStringLiteral("/sr0") };
     QTest::addRow("optical drive with a disc")
@@ -177,6 +187,8 @@ void TestRecordTestbeds::replaysTestbeds()
         result.again = Vorlix::Record::recordDevices().toXml();
     });
     compareReplay(result);
+    // Garbage reads 0 everywhere, in the record too.
+    QVERIFY2(!result.file.contains(QLatin1String(">-1<")), qPrintable(result.file));
 }
 
 QTEST_GUILESS_MAIN(TestRecordTestbeds)

@@ -641,6 +641,8 @@ void TestStorageInterfaces::isInUse_data()
         P "/one") << true << QStringList { QStringLiteral(P "/one/a"), QStringLiteral(P "/one/b") };
     QTest::addRow("mounted grandchild only") << QStringLiteral(P "/two") << false << QStringList {};
     QTest::addRow("no children") << QStringLiteral(P "/three") << false << QStringList {};
+    QTest::addRow("own file system mounted")
+        << QStringLiteral(P "/four") << true << QStringList { QStringLiteral(P "/four") };
 }
 
 void TestStorageInterfaces::isInUse()

@@ -100,6 +100,7 @@ class TestVorlixctl : public QObject
 private Q_SLOTS:
     void commands_data();
     void commands();
+    void longBadPredicateIsShortened();
     void exactOutput_data();
     void exactOutput();
     void json_data();
@@ -682,6 +683,20 @@ void TestVorlixctl::commands()
         QVERIFY2(result.stderrText.contains(stderrHas), qPrintable(result.stderrText));
     }
     QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestVorlixctl::longBadPredicateIsShortened()
+{
+    const QString text = QStringLiteral("IS Block AND ") + QString(99987, QLatin1Char('x'));
+    const Run result = run({ QStringLiteral("query"), text });
+    QCOMPARE(result.exitCode, 2);
+    const qsizetype at
+        = result.stderrText.indexOf(QStringLiteral("the predicate does not parse: "));
+    QVERIFY2(at >= 0, qPrintable(result.stderrText.left(2000)));
+    // The tool's own message after the library's warnings: the text cut, its size told.
+    const QString own = result.stderrText.mid(at);
+    QVERIFY2(own.size() < 1200, qPrintable(own.left(2000)));
+    QVERIFY(own.contains(QStringLiteral("(shortened from 100000 bytes)")));
 }
 
 void TestVorlixctl::exactOutput_data()

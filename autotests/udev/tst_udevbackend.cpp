@@ -108,6 +108,14 @@ private Q_SLOTS:
     void mountsAndShares();
     void multiDeviceFileSystem();
     void raidAndMappedVolumes();
+    void arrayOutlivesAMember();
+    void devicesToHide();
+    void ejectButton();
+    void oldKernelPartitionWithoutUdev_data();
+    void oldKernelPartitionWithoutUdev();
+    void emptiedDirectoriesAreNotListed();
+    void noProbesThatCouldBlock_data();
+    void noProbesThatCouldBlock();
     void garbageAttributes_data();
     void garbageAttributes();
     void specialFilesNeverBlock();
@@ -679,6 +687,14 @@ void TestUDevBackend::multiDeviceFileSystem()
         QVERIFY2(access && access->isAccessible(), name);
         QCOMPARE(access->filePath(), QStringLiteral("/pool"));
     }
+    // bcachefs names every member in the source.
+    writeMountInfo("50 1 0:41 / /tank rw - bcachefs /dev/sdg:/dev/sdh rw\n");
+    manager.refreshMountTable();
+    for (const char *name : { "sdg", "sdh" }) {
+        auto access = interfaceOf<UDevStorageAccess>(manager, udi(name), Type::StorageAccess);
+        QVERIFY2(access && access->isAccessible(), name);
+        QCOMPARE(access->filePath(), QStringLiteral("/tank"));
+    }
 }
 
 void TestUDevBackend::raidAndMappedVolumes()
@@ -687,14 +703,27 @@ void TestUDevBackend::raidAndMappedVolumes()
     addFromString("P: /devices/virtual/block/md0\nN: md0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
                   "E: MAJOR=9\nE: MINOR=0\nE: MD_NAME=host:store\nE: ID_FS_TYPE=xfs\n"
                   "E: ID_FS_USAGE=filesystem\nA: dev=9:0\nA: size=4096\nA: md/level=raid1\n"
-                  "L: slaves/sda2=../../../pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/"
+                  "L: slaves/sda2=../../../../pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/"
                   "0:0:0:0/block/sda/sda2\n\n"
                   "P: /devices/virtual/block/dm-0\nN: dm-0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
                   "E: MAJOR=253\nE: MINOR=200\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
                   "A: dev=253:200\nA: size=4096\nA: dm/name=luks-home\n"
-                  "A: dm/uuid=CRYPT-LUKS2-0123-luks-home\nL: slaves/md0=../../md0\n");
+                  "A: dm/uuid=CRYPT-LUKS2-0123-luks-home\nL: slaves/md0=../../md0\n\n"
+                  // slaves/ that cannot be read as a directory, and one naming a RAM disk,
+                  // which is not listed.
+                  "P: /devices/virtual/block/md1\nN: md1\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=9\nE: MINOR=1\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+                  "A: dev=9:1\nA: size=64\nA: md/level=raid1\nA: slaves=garbage\n\n"
+                  "P: /devices/virtual/block/ram0\nN: ram0\nE: SUBSYSTEM=block\n"
+                  "E: DEVTYPE=disk\nE: MAJOR=1\nE: MINOR=0\nA: dev=1:0\nA: size=64\n\n"
+                  "P: /devices/virtual/block/md2\nN: md2\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=9\nE: MINOR=2\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+                  "A: dev=9:2\nA: size=64\nA: md/level=raid1\nL: slaves/ram0=../../ram0\n");
     UDevManager manager;
     drain();
+    // Neither is a second root.
+    QCOMPARE(manager.record(udi("md1"))->data.parentUdi, udi("computer"));
+    QCOMPARE(manager.record(udi("md2"))->data.parentUdi, udi("computer"));
     std::unique_ptr<QObject> md(manager.createDevice(udi("md0")));
     auto *mdDevice = qobject_cast<UDevDevice *>(md.get());
     QVERIFY(mdDevice);
@@ -707,6 +736,287 @@ void TestUDevBackend::raidAndMappedVolumes()
     QCOMPARE(dmDevice->product(), QStringLiteral("luks-home"));
     auto volume = interfaceOf<UDevStorageVolume>(manager, udi("dm-0"), Type::StorageVolume);
     QCOMPARE(volume->encryptedContainerUdi(), udi("md0"));
+}
+
+// md0 mirrors sda2 and sdb1; dm-0 maps md0.
+static const char raidOverTwoDisks[]
+    = "P: /devices/virtual/block/sdb\nN: sdb\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+      "E: MAJOR=8\nE: MINOR=16\nE: ID_PART_TABLE_TYPE=gpt\nA: dev=8:16\nA: size=8192\n\n"
+      "P: /devices/virtual/block/sdb/sdb1\nN: sdb1\nE: SUBSYSTEM=block\nE: DEVTYPE=partition\n"
+      "E: MAJOR=8\nE: MINOR=17\nE: ID_FS_TYPE=linux_raid_member\nE: ID_FS_USAGE=raid\n"
+      "A: dev=8:17\nA: size=4096\nA: partition=1\n\n"
+      "P: /devices/virtual/block/md0\nN: md0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+      "E: MAJOR=9\nE: MINOR=0\nE: ID_FS_TYPE=xfs\nE: ID_FS_USAGE=filesystem\nA: dev=9:0\n"
+      "A: size=4096\nA: md/level=raid1\nA: md/array_state=clean\n"
+      "L: slaves/sda2=../../../../pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/"
+      "block/sda/sda2\nL: slaves/sdb1=../../sdb/sdb1\n\n"
+      "P: /devices/virtual/block/dm-0\nN: dm-0\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+      "E: MAJOR=253\nE: MINOR=0\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+      "A: dev=253:0\nA: size=4096\nA: dm/name=data\nL: slaves/md0=../../md0\n";
+
+void TestUDevBackend::arrayOutlivesAMember()
+{
+    addFromFile("sata-disk.umockdev");
+    addFromString(raidOverTwoDisks);
+    UDevManager manager;
+    drain();
+    QCOMPARE(manager.record(udi("md0"))->data.parentUdi, udi("sda2"));
+    QStringList removed;
+    connect(&manager, &UDevManager::deviceRemoved, this,
+        [&](const QString &udi) { removed.append(udi); });
+    // The member's event comes while its directory (and the array's link to it) is there.
+    umockdev_testbed_uevent(m_testbed,
+        "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2",
+        "remove");
+    QTRY_COMPARE(removed, QStringList { udi("sda2") });
+    QCOMPARE(manager.record(udi("md0"))->data.parentUdi, udi("sdb1"));
+    QCOMPARE(manager.record(udi("dm-0"))->data.parentUdi, udi("md0"));
+    // Gone from sysfs afterwards: the array's link to it dangles.
+    umockdev_testbed_remove_device(m_testbed,
+        "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2");
+
+    // The other member's whole disk: the array runs on, degraded, below the computer.
+    removed.clear();
+    umockdev_testbed_uevent(m_testbed, "/sys/devices/virtual/block/sdb", "remove");
+    QTRY_COMPARE(removed, QStringList({ udi("sdb1"), udi("sdb") }));
+    QCOMPARE(manager.record(udi("md0"))->data.parentUdi, udi("computer"));
+    QVERIFY(manager.record(udi("dm-0")));
+    for (const QString &device : manager.allDevices()) {
+        const RecordPointer record = manager.record(device);
+        QVERIFY2(device == udi("computer") || manager.record(record->data.parentUdi),
+            qPrintable(device));
+    }
+
+    // The mapping, then the array stopped (the kernel stops nothing that is held).
+    removed.clear();
+    umockdev_testbed_uevent(m_testbed, "/sys/devices/virtual/block/dm-0", "remove");
+    umockdev_testbed_uevent(m_testbed, "/sys/devices/virtual/block/md0", "remove");
+    QTRY_COMPARE(removed, QStringList({ udi("dm-0"), udi("md0") }));
+}
+
+void TestUDevBackend::devicesToHide()
+{
+    addFromString(
+        // Whole disk and mapping marked by udev rules to be left alone.
+        "P: /devices/virtual/block/sdc\nN: sdc\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=8\nE: MINOR=32\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+        "E: UDISKS_IGNORE=1\nA: dev=8:32\nA: size=64\n\n"
+        "P: /devices/virtual/block/dm-3\nN: dm-3\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=253\nE: MINOR=3\nE: ID_FS_TYPE=ext4\nE: ID_FS_USAGE=filesystem\n"
+        "E: UDISKS_IGNORE=1\nA: dev=253:3\nA: size=64\nA: dm/name=hidden\n\n"
+        // A member of a multi-device file system still waiting for the others.
+        "P: /devices/virtual/block/sdd\nN: sdd\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=8\nE: MINOR=48\nE: ID_FS_TYPE=btrfs\nE: ID_FS_USAGE=filesystem\n"
+        "E: SYSTEMD_READY=0\nA: dev=8:48\nA: size=64\n\n"
+        // An inactive array and a mapping being set up.
+        "P: /devices/virtual/block/md127\nN: md127\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=9\nE: MINOR=127\nE: SYSTEMD_READY=0\nA: dev=9:127\nA: size=0\n"
+        "A: md/array_state=inactive\n\n"
+        "P: /devices/virtual/block/dm-4\nN: dm-4\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=253\nE: MINOR=4\nE: DM_UDEV_DISABLE_OTHER_RULES_FLAG=1\nA: dev=253:4\n"
+        "A: size=64\nA: dm/name=coming\n\n"
+        // The paths of a multipath map, and the map.
+        "P: /devices/virtual/block/sde\nN: sde\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=8\nE: MINOR=64\nE: DM_MULTIPATH_DEVICE_PATH=1\n"
+        "E: ID_FS_TYPE=mpath_member\nA: dev=8:64\nA: size=64\n\n"
+        "P: /devices/virtual/block/sdf\nN: sdf\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=8\nE: MINOR=80\nE: DM_MULTIPATH_DEVICE_PATH=1\n"
+        "E: ID_FS_TYPE=mpath_member\nA: dev=8:80\nA: size=64\n\n"
+        "P: /devices/virtual/block/dm-5\nN: dm-5\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+        "E: MAJOR=253\nE: MINOR=5\nE: ID_FS_TYPE=xfs\nE: ID_FS_USAGE=filesystem\n"
+        "A: dev=253:5\nA: size=64\nA: dm/name=mpatha\nA: dm/uuid=mpath-3600508b4000\n"
+        "L: slaves/sde=../../sde\nL: slaves/sdf=../../sdf\n");
+    UDevManager manager;
+    drain();
+    for (const char *name : { "sdc", "dm-3", "sdd" }) {
+        auto access = interfaceOf<UDevStorageAccess>(manager, udi(name), Type::StorageAccess);
+        QVERIFY2(access && access->isIgnored(), name);
+        auto volume = interfaceOf<UDevStorageVolume>(manager, udi(name), Type::StorageVolume);
+        QVERIFY2(volume && volume->isIgnored(), name);
+    }
+    for (const char *name : { "md127", "dm-4", "sde", "sdf" }) {
+        QVERIFY2(!manager.record(udi(name)), name);
+    }
+    // The map stands for its paths, below the computer.
+    QCOMPARE(manager.record(udi("dm-5"))->data.parentUdi, udi("computer"));
+    auto map = interfaceOf<UDevStorageAccess>(manager, udi("dm-5"), Type::StorageAccess);
+    QVERIFY(map && !map->isIgnored());
+
+    // The array assembled: listed from its event on.
+    const char *md127 = "/sys/devices/virtual/block/md127";
+    umockdev_testbed_set_attribute(m_testbed, md127, "md/array_state", "clean");
+    umockdev_testbed_set_attribute(m_testbed, md127, "size", "64");
+    umockdev_testbed_set_property(m_testbed, md127, "SYSTEMD_READY", "1");
+    umockdev_testbed_uevent(m_testbed, md127, "change");
+    QTRY_VERIFY(manager.record(udi("md127")));
+}
+
+void TestUDevBackend::ejectButton()
+{
+    addFromFile("optical.umockdev");
+    UDevManager manager;
+    drain();
+    auto drive = interfaceOf<UDevOpticalDrive>(manager, udi("sr0"), Type::OpticalDrive);
+    QVERIFY(drive);
+    QSignalSpy pressed(drive.iface, &UDevOpticalDrive::ejectPressed);
+    const char *sr0
+        = "/sys/devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block/sr0";
+    // A change without the request is no press.
+    umockdev_testbed_uevent(m_testbed, sr0, "change");
+    drain();
+    QCOMPARE(pressed.count(), 0);
+    umockdev_testbed_set_property(m_testbed, sr0, "DISK_EJECT_REQUEST", "1");
+    umockdev_testbed_uevent(m_testbed, sr0, "change");
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.at(0).at(0).toString(), udi("sr0"));
+}
+
+// A tree of a machine's shape below a temporary directory.
+struct Tree
+{
+    QTemporaryDir root;
+    bool file(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(root.filePath(path)).path());
+        QFile f(root.filePath(path));
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+    bool link(const QString &target, const QString &path)
+    {
+        QDir().mkpath(QFileInfo(root.filePath(path)).path());
+        return QFile::link(target, root.filePath(path));
+    }
+};
+
+void TestUDevBackend::oldKernelPartitionWithoutUdev_data()
+{
+    QTest::addColumn<QString>("listing"); // the directory that lists block devices
+    QTest::addColumn<QByteArray>("uevent"); // the partition's
+    QTest::addRow("sys/block, with DEVTYPE")
+        << "sys/block" << QByteArray("MAJOR=8\nMINOR=1\nDEVNAME=sda1\nDEVTYPE=partition\n");
+    QTest::addRow("sys/block, start only")
+        << "sys/block" << QByteArray("MAJOR=8\nMINOR=1\nDEVNAME=sda1\n");
+    QTest::addRow("sys/class/block, start only")
+        << "sys/class/block" << QByteArray("MAJOR=8\nMINOR=1\nDEVNAME=sda1\n");
+}
+
+void TestUDevBackend::oldKernelPartitionWithoutUdev()
+{
+    QFETCH(QString, listing);
+    QFETCH(QByteArray, uevent);
+    // No udev database; a copied tree that lists the partition beside its disk, which has
+    // its start sector but no "partition" attribute.
+    Tree tree;
+    const QString disk = QStringLiteral("sys/devices/pci0000:00/host0/block/sda");
+    QVERIFY(tree.file(
+        disk + QLatin1String("/uevent"), "MAJOR=8\nMINOR=0\nDEVNAME=sda\nDEVTYPE=disk\n"));
+    QVERIFY(tree.file(disk + QLatin1String("/size"), "4096\n"));
+    QVERIFY(tree.file(disk + QLatin1String("/sda1/uevent"), uevent));
+    QVERIFY(tree.file(disk + QLatin1String("/sda1/size"), "2048\n"));
+    QVERIFY(tree.file(disk + QLatin1String("/sda1/start"), "2048\n"));
+    QVERIFY(tree.file(QStringLiteral("proc/self/mountinfo"), QByteArray()));
+    const QString up = listing == QLatin1String("sys/block") ? QStringLiteral("../devices/")
+                                                             : QStringLiteral("../../devices/");
+    QVERIFY(tree.link(
+        up + QLatin1String("pci0000:00/host0/block/sda"), listing + QLatin1String("/sda")));
+    QVERIFY(tree.link(
+        up + QLatin1String("pci0000:00/host0/block/sda/sda1"), listing + QLatin1String("/sda1")));
+    Options options;
+    options.systemRoot = tree.root.path();
+    UDevManager manager(options);
+    QCOMPARE(manager.allDevices(), QStringList({ udi("computer"), udi("sda"), udi("sda1") }));
+    const RecordPointer part = manager.record(udi("sda1"));
+    QCOMPARE(part->data.parentUdi, udi("sda"));
+    QVERIFY(!part->data.offers(Type::StorageDrive));
+    QVERIFY(part->data.offers(Type::StorageVolume));
+}
+
+void TestUDevBackend::emptiedDirectoriesAreNotListed()
+{
+    Tree tree;
+    // A disk and a battery whose directories are left without their files, and one of each
+    // that is whole.
+    QVERIFY(tree.file(QStringLiteral("sys/devices/virtual/block/vdb/holders/.keep"), QByteArray()));
+    QVERIFY(tree.file(QStringLiteral("sys/devices/virtual/block/vdc/uevent"),
+        "MAJOR=252\nMINOR=32\nDEVNAME=vdc\nDEVTYPE=disk\n"));
+    QVERIFY(tree.file(QStringLiteral("sys/devices/virtual/block/vdc/size"), "64\n"));
+    QVERIFY(
+        tree.link(QStringLiteral("../devices/virtual/block/vdb"), QStringLiteral("sys/block/vdb")));
+    QVERIFY(
+        tree.link(QStringLiteral("../devices/virtual/block/vdc"), QStringLiteral("sys/block/vdc")));
+    QVERIFY(tree.file(
+        QStringLiteral("sys/devices/platform/bat/power_supply/BAT1/power/.keep"), QByteArray()));
+    QVERIFY(
+        tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/type"), "Battery\n"));
+    QVERIFY(
+        tree.file(QStringLiteral("sys/devices/platform/bat/power_supply/BAT0/capacity"), "50\n"));
+    QVERIFY(tree.link(QStringLiteral("../../devices/platform/bat/power_supply/BAT1"),
+        QStringLiteral("sys/class/power_supply/BAT1")));
+    QVERIFY(tree.link(QStringLiteral("../../devices/platform/bat/power_supply/BAT0"),
+        QStringLiteral("sys/class/power_supply/BAT0")));
+    QVERIFY(tree.file(QStringLiteral("proc/self/mountinfo"), QByteArray()));
+    Options options;
+    options.systemRoot = tree.root.path();
+    UDevManager manager(options);
+    QVERIFY(manager.record(udi("vdc")));
+    QVERIFY(!manager.record(udi("vdb")));
+    QVERIFY(manager.record(udi("power_supply/BAT0")));
+    QVERIFY(!manager.record(udi("power_supply/BAT1")));
+}
+
+void TestUDevBackend::noProbesThatCouldBlock_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("attribute"); // relative to the device, "" for none
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("fsType");
+    QTest::addRow("mapping") << "dm-1"
+                             << "" << QByteArray() << "swap";
+    QTest::addRow("suspended mapping") << "dm-1"
+                                       << "dm/suspended" << QByteArray("1\n") << "";
+    QTest::addRow("resumed mapping") << "dm-1"
+                                     << "dm/suspended" << QByteArray("0\n") << "swap";
+    QTest::addRow("floppy") << "fd0"
+                            << "" << QByteArray() << "";
+    QTest::addRow("disk") << "sdx"
+                          << "device/state" << QByteArray("running\n") << "swap";
+    QTest::addRow("offline disk") << "sdx"
+                                  << "device/state" << QByteArray("offline\n") << "";
+}
+
+void TestUDevBackend::noProbesThatCouldBlock()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, fsType);
+    // No udev database: the backend would probe the node itself, here an image that holds a
+    // swap signature.
+    Tree tree;
+    const QString dir = QStringLiteral("sys/devices/virtual/block/") + name;
+    QVERIFY(tree.file(dir + QLatin1String("/uevent"),
+        "MAJOR=7\nMINOR=9\nDEVNAME=" + name.toUtf8() + "\nDEVTYPE=disk\n"));
+    QVERIFY(tree.file(dir + QLatin1String("/size"), "2048\n"));
+    if (!attribute.isEmpty()) {
+        QVERIFY(tree.file(dir + QLatin1Char('/') + attribute, value));
+    }
+    QVERIFY(tree.link(
+        QStringLiteral("../devices/virtual/block/") + name, QStringLiteral("sys/block/") + name));
+    QByteArray image(1 << 20, '\0');
+    image[1024] = 1; // version
+    image[1028] = char(255); // last page
+    for (int i = 0; i < 16; ++i) {
+        image[1036 + i] = char(i + 1); // UUID
+    }
+    image.replace(4086, 10, "SWAPSPACE2");
+    QVERIFY(tree.file(QStringLiteral("dev/") + name, image));
+    QVERIFY(tree.file(QStringLiteral("proc/self/mountinfo"), QByteArray()));
+    Options options;
+    options.systemRoot = tree.root.path();
+    UDevManager manager(options);
+    const RecordPointer record = manager.record(udi(qPrintable(name)));
+    QVERIFY(record);
+    QCOMPARE(record->data.volume.fsType, fsType);
 }
 
 void TestUDevBackend::garbageAttributes_data()

@@ -175,6 +175,9 @@ void TestUDevPlatform::adapterEventRereadsBattery()
     QVERIFY(battery);
     QSignalSpy state(battery, &UDevBattery::chargeStateChanged);
     const char *ac = "/sys/devices/LNXSYSTM:00/ACPI0003:00/power_supply/AC";
+    // The battery draws now, but its status still says "Unknown".
+    umockdev_testbed_set_attribute(
+        m_bed, "/sys/devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0", "power_now", "8400000");
     umockdev_testbed_set_attribute(m_bed, ac, "online", "0");
     uevent(ac, "change"); // on the adapter only
     QTRY_COMPARE(state.count(), 1);

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void read();
     void rateFromSuccessiveReadings();
     void rateEstimateStartsOverOnStateChange();
+    void estimates_data();
+    void estimates();
     void peripheralType_data();
     void peripheralType();
     void oldKernelLaptop();
@@ -135,6 +137,23 @@ void TestUDevPower::read_data()
         << "type=Battery;status=Charging;energy_now=30000000;energy_full=60000000;"
            "power_now=-10000000"
         << Mains::Online << "rate=10;state=1;toFull=10800;remaining=10800;toEmpty=0";
+    // The full figures' unit decides; a stray energy_now beside them is left alone.
+    QTest::addRow("charge-units-with-stray-energy_now")
+        << "type=Battery;status=Discharging;charge_now=1680000;charge_full=4200000;"
+           "charge_full_design=4400000;voltage_min_design=12000000;energy_now=0"
+        << Mains::Offline << "percent=40;energy=20.16;energyFull=50.4;energyFullDesign=52.8";
+    QTest::addRow("charge-limit-reached")
+        << "type=Battery;status=Charging;energy_now=48000000;energy_full=60000000;"
+           "power_now=5000;charge_control_end_threshold=80"
+        << Mains::Online << "state=1;toFull=0;remaining=0";
+    QTest::addRow("charge-limit-ahead")
+        << "type=Battery;status=Charging;energy_now=30000000;energy_full=60000000;"
+           "power_now=6000000;time_to_full_now=18000;charge_control_end_threshold=80"
+        << Mains::Online << "state=1;toFull=10800;remaining=10800";
+    QTest::addRow("not-charging-gives-no-time-to-full")
+        << "type=Battery;status=Not charging;energy_now=48000000;energy_full=60000000;"
+           "power_now=5000"
+        << Mains::Online << "state=0;toFull=0;toEmpty=0;remaining=0";
     QTest::addRow("charge-without-any-voltage")
         << "type=Battery;status=Discharging;charge_now=1000000;charge_full=4000000"
         << Mains::Offline << "percent=25;energy=0;energyFull=0";
@@ -161,8 +180,13 @@ void TestUDevPower::read_data()
         << "type=Battery;status=Unknown;capacity=99" << Mains::Online << "state=3";
     QTest::addRow("unknown-on-mains")
         << "type=Battery;status=Unknown;capacity=60" << Mains::Online << "state=0";
+    // Off mains, "Unknown" is a discharge only with a rate: a second battery sits idle.
     QTest::addRow("unknown-off-mains")
-        << "type=Battery;status=Unknown;capacity=60" << Mains::Offline << "state=2";
+        << "type=Battery;status=Unknown;capacity=60" << Mains::Offline << "state=0;toEmpty=0";
+    QTest::addRow("unknown-off-mains-with-rate")
+        << "type=Battery;status=Unknown;energy_now=30000000;energy_full=60000000;"
+           "power_now=10000000"
+        << Mains::Offline << "state=2;toEmpty=10800";
     QTest::addRow("unknown-no-adapter")
         << "type=Battery;status=Unknown;capacity=60" << Mains::Unknown << "state=0";
 
@@ -252,6 +276,77 @@ void TestUDevPower::rateEstimateStartsOverOnStateChange()
     QCOMPARE(at("Charging", "48000000", 3000).energyRate, 0.0);
     QCOMPARE(at("Charging", "49000000", 4000).energyRate, 0.0);
     QVERIFY(qAbs(at("Charging", "50000000", 5000).energyRate - 3600.0) < 1e-6);
+}
+
+void TestUDevPower::estimates_data()
+{
+    // A series of readings, "ms mains status energy_now(µWh) power_now(µW)" separated by
+    // "|", of a battery of 60 Wh; after the last one the times must be these.
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<qlonglong>("toEmpty");
+    QTest::addColumn<qlonglong>("toFull");
+
+    QTest::addRow("steady") << "0 off Discharging 30000000 10000000|60000 off Discharging "
+                               "29833333 10000000"
+                            << 10740LL << 0LL;
+    // A burst of load for one reading moves the estimate a little, not to a third.
+    QTest::addRow("burst-is-smoothed")
+        << "0 off Discharging 30000000 10000000|30000 off Discharging 29916667 10000000|"
+           "32000 off Discharging 29911111 30000000"
+        << 10105LL << 0LL;
+    // Unplugged: the first readings after the change say nothing yet.
+    QTest::addRow("settling-after-unplug")
+        << "0 on Charging 30000000 20000000|60000 off Discharging 30000000 25000000|"
+           "70000 off Discharging 29930556 9000000"
+        << 0LL << 0LL;
+    QTest::addRow("settled-after-unplug")
+        << "0 on Charging 30000000 20000000|60000 off Discharging 30000000 10000000|"
+           "95000 off Discharging 29902778 10000000"
+        << 10765LL << 0LL;
+    QTest::addRow("settling-after-plug")
+        << "0 off Discharging 30000000 10000000|60000 on Charging 29833333 30000000|"
+           "80000 on Charging 30000000 30000000"
+        << 0LL << 0LL;
+    // The mains changed, the battery's own status not yet.
+    QTest::addRow("settling-on-mains-alone")
+        << "0 off Discharging 30000000 10000000|60000 on Discharging 29833333 10000000" << 0LL
+        << 0LL;
+    QTest::addRow("charging-settled")
+        << "0 on Charging 30000000 30000000|60000 on Charging 30500000 30000000" << 0LL << 3540LL;
+    // A trickle at full: no time to full at all, however small the rate.
+    QTest::addRow("not-charging")
+        << "0 on Charging 59000000 1000000|60000 on Not_charging 59000000 2000" << 0LL << 0LL;
+    // An idle second battery off mains, until its level falls.
+    QTest::addRow("unknown-idle")
+        << "0 off Unknown 30000000 0|60000 off Unknown 30000000 0|120000 off Unknown 30000000 0"
+        << 0LL << 0LL;
+    // Its level falls: discharging from then on, the rate measured from step to step.
+    QTest::addRow("unknown-falling")
+        << "0 off Unknown 30000000 0|60000 off Unknown 29900000 0|120000 off Unknown 29800000 0|"
+           "180000 off Unknown 29700000 0"
+        << 17820LL << 0LL;
+}
+
+void TestUDevPower::estimates()
+{
+    QFETCH(QString, series);
+    QFETCH(qlonglong, toEmpty);
+    QFETCH(qlonglong, toFull);
+    Tracker tracker;
+    Reading r;
+    const QStringList readings = series.split(QLatin1Char('|'));
+    for (const QString &reading : readings) {
+        const QStringList f = reading.split(QLatin1Char(' '));
+        QCOMPARE(f.size(), 5);
+        const Attributes a = attributes(QStringLiteral("type=Battery;energy_full=60000000;status=")
+            + QString(f.at(2)).replace(QLatin1Char('_'), QLatin1Char(' '))
+            + QStringLiteral(";energy_now=") + f.at(3) + QStringLiteral(";power_now=") + f.at(4));
+        r = tracker.update(a, f.at(1) == QLatin1String("on") ? Mains::Online : Mains::Offline,
+            B::UnknownBattery, f.at(0).toLongLong());
+    }
+    QCOMPARE(r.timeToEmpty, toEmpty);
+    QCOMPARE(r.timeToFull, toFull);
+    QCOMPARE(r.remainingTime, toEmpty + toFull);
 }
 
 void TestUDevPower::peripheralType_data()
@@ -441,12 +536,16 @@ void TestUDevPower::pollingRates()
 void TestUDevPower::adapterChangeRereadsBatteries()
 {
     const QString ac = addSupply("AC", nullptr, { "type", "Mains", "online", "1" });
-    const QString bat
-        = addSupply("BAT0", nullptr, { "type", "Battery", "status", "Unknown", "capacity", "60" });
+    const QString bat = addSupply("BAT0", nullptr,
+        { "type", "Battery", "status", "Unknown", "capacity", "60", "power_now", "8000000" });
+    // A second battery that sits idle: "Unknown" and no rate.
+    const QString idle
+        = addSupply("BAT1", nullptr, { "type", "Battery", "status", "Unknown", "capacity", "60" });
     const QString mouse = addSupply("hid-mouse-battery", nullptr,
         { "type", "Battery", "scope", "Device", "status", "Unknown", "capacity", "60" });
     PowerSupplyMonitor monitor { Sysfs() };
     monitor.addSupply(bat);
+    monitor.addSupply(idle);
     monitor.addSupply(mouse);
     monitor.addSupply(ac);
     QCOMPARE(monitor.mains(), Mains::Online);
@@ -462,6 +561,7 @@ void TestUDevPower::adapterChangeRereadsBatteries()
     QCOMPARE(spy.at(0).at(0).toString(), bat);
     QCOMPARE(spy.at(0).at(1).toUInt(), unsigned(ChargeStateChange));
     QCOMPARE(monitor.reading(bat).chargeState, B::Discharging);
+    QCOMPARE(monitor.reading(idle).chargeState, B::NoCharge);
     // A mouse does not run on the machine's mains.
     QCOMPARE(monitor.reading(mouse).chargeState, B::NoCharge);
 

@@ -86,6 +86,27 @@ const char mainframe[] = "vendor_id       : IBM/S390\n"
                          "cpu MHz dynamic : 5000\n"
                          "cpu MHz static  : 5000\n";
 
+// ia64: "cpu number" inside each block is the CPU's place in its package, not a block.
+const char itanium[] = "processor  : 0\n"
+                       "vendor     : GenuineIntel\n"
+                       "arch       : IA-64\n"
+                       "model name : Dual-Core Intel(R) Itanium(R) Processor 9140M\n"
+                       "features   : branchlong, 16-byte atomic ops\n"
+                       "cpu number : 0\n"
+                       "cpu regs   : 4\n"
+                       "cpu MHz    : 1669.000\n"
+                       "itc MHz    : 416.875000\n"
+                       "\n"
+                       "processor  : 15\n"
+                       "vendor     : GenuineIntel\n"
+                       "arch       : IA-64\n"
+                       "model name : Dual-Core Intel(R) Itanium(R) Processor 9140M\n"
+                       "features   : branchlong, 16-byte atomic ops\n"
+                       "cpu number : 0\n"
+                       "cpu regs   : 4\n"
+                       "cpu MHz    : 1669.000\n"
+                       "itc MHz    : 416.875000\n";
+
 const char oldMainframe[]
     = "vendor_id       : IBM/S390\n"
       "# processors    : 1\n"
@@ -192,6 +213,10 @@ void TestUDevProcessor::describe_data()
         << "Qualcomm Technologies, Inc SM8150" << 0 << 0;
     QTest::addRow("s390") << QByteArray(mainframe) << 1 << "IBM"
                           << "IBM/S390 2964" << 0 << 5000;
+    QTest::addRow("ia64-first") << QByteArray(itanium) << 0 << "Intel"
+                                << "Dual-Core Intel(R) Itanium(R) Processor 9140M" << 0 << 1669;
+    QTest::addRow("ia64-last") << QByteArray(itanium) << 15 << "Intel"
+                               << "Dual-Core Intel(R) Itanium(R) Processor 9140M" << 0 << 1669;
     QTest::addRow("s390-without-cpu-blocks") << QByteArray(oldMainframe) << 0 << "IBM"
                                              << "IBM/S390 2827" << 0 << 0;
     QTest::addRow("ppc-power9") << QByteArray(power9) << 0 << "IBM"

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void plans();
     void refusals_data();
     void refusals();
+    void callOptions();
     void secondRequestIsRefused();
     void deletedActionFreesItsNode();
     void actionWithoutNode();
@@ -173,6 +174,14 @@ void TestUDisks2Actions::plans_data()
                                       << QList<UDisks2Call> { mountCall(QStringLiteral("loop0")) };
     QTest::addRow("unmount") << unmount << QStringLiteral("/dev/sdb1")
                              << QList<UDisks2Call> { unmountCall(QStringLiteral("sdb1")) };
+    // Checked and repaired as it is mounted: the clear text of an unlocked container.
+    QTest::addRow("check") << UDisks2ActionKind::Check << QStringLiteral("/dev/loop0")
+                           << QList<UDisks2Call> { { blocks + QStringLiteral("loop0"), fs,
+                                  QStringLiteral("Check"), UDisks2Timeout::Check } };
+    QTest::addRow("repair-unlocked-container")
+        << UDisks2ActionKind::Repair << QStringLiteral("/dev/sdb3")
+        << QList<UDisks2Call> { { blocks + dm0, fs, QStringLiteral("Repair"),
+               UDisks2Timeout::Repair } };
     QTest::addRow("mount-unlocked-container")
         << mount << QStringLiteral("/dev/sdb3") << QList<UDisks2Call> { mountCall(dm0) };
     // The container stays unlocked: it could not be unlocked again without a passphrase.
@@ -226,8 +235,24 @@ void TestUDisks2Actions::refusals_data()
     QTest::addRow("unmount-locked-container")
         << UDisks2ActionKind::Unmount << QStringLiteral("/dev/sdc1")
         << QStringLiteral("nothing is mounted");
+    QTest::addRow("check-partition-table") << UDisks2ActionKind::Check << QStringLiteral("/dev/sdb")
+                                           << QStringLiteral("no file system that can be checked");
+    QTest::addRow("repair-locked-container")
+        << UDisks2ActionKind::Repair << QStringLiteral("/dev/sdc1") << QStringLiteral("passphrase");
     QTest::addRow("eject-without-drive")
         << UDisks2ActionKind::Eject << QStringLiteral("/dev/loop0") << QStringLiteral("no drive");
+}
+
+void TestUDisks2Actions::callOptions()
+{
+    // Without interaction the daemon is told so in every call's options.
+    QCOMPARE(Vorlix::Backends::UDev::callOptions(true), QVariantMap());
+    QCOMPARE(Vorlix::Backends::UDev::callOptions(false),
+        QVariantMap({ { QStringLiteral("auth.no_user_interaction"), true } }));
+    QVERIFY(Vorlix::isInteractiveAuthorizationAllowed());
+    Vorlix::setInteractiveAuthorizationAllowed(false);
+    QVERIFY(!Vorlix::isInteractiveAuthorizationAllowed());
+    Vorlix::setInteractiveAuthorizationAllowed(true);
 }
 
 void TestUDisks2Actions::refusals()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +119,12 @@ public:
             [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &from) {
                 note(QStringLiteral("teardownDone ") + result(error, data), from);
             });
+        QObject::connect(access, &A::repairRequested, &m_receiver,
+            [note](const QString &from) { note(QStringLiteral("repairRequested"), from); });
+        QObject::connect(access, &A::repairDone, &m_receiver,
+            [note, result](Vorlix::ErrorType error, const QVariant &data, const QString &from) {
+                note(QStringLiteral("repairDone ") + result(error, data), from);
+            });
     }
 
     // Waits for a completion, then a little longer for anything that should not come.
@@ -126,7 +133,8 @@ public:
         const auto done = [this] {
             return std::any_of(log.cbegin(), log.cend(), [](const QString &entry) {
                 return entry.startsWith(QLatin1String("setupDone"))
-                    || entry.startsWith(QLatin1String("teardownDone"));
+                    || entry.startsWith(QLatin1String("teardownDone"))
+                    || entry.startsWith(QLatin1String("repairDone"));
             });
         };
         QElapsedTimer timer;
@@ -157,6 +165,9 @@ class TestUDisksBed : public QObject
 private Q_SLOTS:
     void initTestCase();
     void notAuthorized();
+    void checkAndRepairNotAuthorized();
+    void checkAndRepair();
+    void checkAndRepairMounted();
     void liveMountAndUnmount_data();
     void liveMountAndUnmount();
     void liveUnmountWhileBusy();
@@ -197,6 +208,83 @@ void TestUDisksBed::notAuthorized()
         qPrintable(live.log.at(1)));
     QVERIFY(mountPointOf(node).isEmpty());
     QVERIFY(!live.access->isAccessible());
+}
+
+void TestUDisksBed::checkAndRepairNotAuthorized()
+{
+    if (geteuid() == 0)
+        QSKIP("Run as an unprivileged user by the bed script");
+    const QString node = bed("VORLIX_BED_DAMAGED");
+    LiveAccess live(node);
+    QVERIFY(live.access);
+    QVERIFY(live.access->canCheck());
+    QVERIFY(live.access->canRepair());
+    // Refused, not a verdict on the file system: false, with the daemon's error logged.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Checking .*NotAuthorized.*\\(error 1\\)$")));
+    QVERIFY(!live.access->check());
+    // Without an agent and told not to ask: refused at once.
+    Vorlix::setInteractiveAuthorizationAllowed(false);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(live.access->repair());
+    QVERIFY(live.waitForDone());
+    Vorlix::setInteractiveAuthorizationAllowed(true);
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(live.log.size(), 2);
+    QCOMPARE(live.log.at(0), QStringLiteral("repairRequested"));
+    QVERIFY2(live.log.at(1).startsWith(
+                 QLatin1String("repairDone 1 org.freedesktop.UDisks2.Error.NotAuthorized")),
+        qPrintable(live.log.at(1)));
+}
+
+void TestUDisksBed::checkAndRepair()
+{
+    LiveAccess clean(bed("VORLIX_BED_FS"));
+    QVERIFY(clean.access);
+    QVERIFY(clean.access->canCheck());
+    QVERIFY(clean.access->canRepair());
+    QVERIFY(clean.access->check());
+    QVERIFY(clean.log.isEmpty());
+
+    const QString node = bed("VORLIX_BED_DAMAGED");
+    LiveAccess damaged(node);
+    QVERIFY(damaged.access);
+    QVERIFY(!damaged.access->check());
+    QVERIFY(damaged.access->repair());
+    QCOMPARE(damaged.log, QStringList { QStringLiteral("repairRequested") });
+    // One action at a time for a node, whatever its kind.
+    QVERIFY(!damaged.access->setup());
+    QVERIFY(damaged.waitForDone(60000));
+    QCOMPARE(damaged.log,
+        QStringList({ QStringLiteral("repairRequested"), QStringLiteral("repairDone 0") }));
+    QVERIFY(damaged.access->check());
+    QVERIFY(mountPointOf(node).isEmpty());
+}
+
+void TestUDisksBed::checkAndRepairMounted()
+{
+    const QString node = bed("VORLIX_BED_FS");
+    LiveAccess live(node);
+    QVERIFY(live.access);
+    QVERIFY(live.access->setup());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.last(), QStringLiteral("setupDone 0"));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Checking .*NotSupported.*\\(error 5\\)$")));
+    QVERIFY(!live.access->check());
+    live.log.clear();
+    QVERIFY(live.access->repair());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.size(), 2);
+    QVERIFY2(live.log.at(1).startsWith(
+                 QLatin1String("repairDone 5 org.freedesktop.UDisks2.Error.NotSupported")),
+        qPrintable(live.log.at(1)));
+    QVERIFY(live.access->isAccessible());
+    live.log.clear();
+    QVERIFY(live.access->teardown());
+    QVERIFY(live.waitForDone());
+    QCOMPARE(live.log.last(), QStringLiteral("teardownDone 0"));
 }
 
 void TestUDisksBed::liveMountAndUnmount_data()

@@ -319,6 +319,18 @@ private:
  */
 class KeyWriter
 {
+    // Garbage reads as 0: a number's text that is none ("-1" of a size, "lots") would be
+    // recorded as it stands and read back as 0, so the record keeps the 0 instead.
+    static bool isGarbageNumber(const QString &own, const QString &canonical)
+    {
+        if (canonical != QLatin1String("0")) {
+            return false;
+        }
+        bool ok = false;
+        const qlonglong value = own.trimmed().toLongLong(&ok);
+        return !ok || value != 0;
+    }
+
 public:
     KeyWriter(RecordedDevice &device, const QMap<QString, QVariant> &generic, bool keepOwnTexts)
         : m_device(device)
@@ -330,14 +342,16 @@ public:
     bool isWritten(const QString &key) const { return m_written.contains(key); }
 
     template<typename Read>
-    void put(Interface interface, const char *name, const QString &canonical, Read read)
+    void put(Interface interface, const char *name, const QString &canonical, Read read,
+        bool number = false)
     {
         const QString key = QLatin1String(name);
         QString text = canonical;
         const auto own = m_generic.constFind(key);
         if (m_keepOwnTexts && own != m_generic.constEnd()) {
             const QString ownText = textOf(own.value());
-            if (ownText != canonical && read(QVariant(ownText)) == read(QVariant(canonical))) {
+            if (ownText != canonical && read(QVariant(ownText)) == read(QVariant(canonical))
+                && !(number && isGarbageNumber(ownText, canonical))) {
                 text = ownText;
             }
         }
@@ -356,15 +370,15 @@ public:
     }
     void integer(Interface interface, const char *key, int value)
     {
-        put(interface, key, QString::number(value), &Convert::toInt);
+        put(interface, key, QString::number(value), &Convert::toInt, true);
     }
     void longInteger(Interface interface, const char *key, qlonglong value)
     {
-        put(interface, key, QString::number(value), &Convert::toLongLong);
+        put(interface, key, QString::number(value), &Convert::toLongLong, true);
     }
     void unsignedInteger(Interface interface, const char *key, qulonglong value)
     {
-        put(interface, key, QString::number(value), &Convert::toULongLong);
+        put(interface, key, QString::number(value), &Convert::toULongLong, true);
     }
     void real(Interface interface, const char *key, double value)
     {

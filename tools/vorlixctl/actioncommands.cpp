@@ -1,4 +1,4 @@
-// mount, unmount and eject: one action, with the notifications it causes.
+// mount, unmount, eject, fsck and repair: one action, with the notifications it causes.
 #include "address.h"
 #include "cli.h"
 #include "deviceview.h"
@@ -26,10 +26,14 @@ namespace
 // How long to wait for a backend's answer. The live backend bounds its own calls; this only
 // keeps the tool from waiting for ever on one that never answers.
 constexpr int answerTimeoutMs = 5 * 60 * 1000;
+// A repair may run for the backend's hour.
+constexpr int repairTimeoutMs = 65 * 60 * 1000;
 // After a successful answer, how long to wait for the change that the mount table reports.
 constexpr int settleTimeoutMs = 3000;
 
-enum class Action { Mount, Unmount, Eject };
+enum class Action { Mount, Unmount, Eject, Check, Repair };
+
+const QString noInteractionOption = QStringLiteral("no-user-interaction");
 
 struct Outcome
 {
@@ -84,6 +88,9 @@ QString driveOf(const QString &udi)
 
 int perform(const Invocation &invocation, const QString &verb, Action action)
 {
+    if (invocation.parser.isSet(noInteractionOption)) {
+        Vorlix::setInteractiveAuthorizationAllowed(false);
+    }
     const DeviceInterface::Type wanted
         = action == Action::Eject ? DeviceInterface::OpticalDrive : DeviceInterface::StorageAccess;
     const Resolution resolution = resolveDevice(invocation.arguments.first(), wanted, true);
@@ -128,6 +135,22 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
         auto *drive = qobject_cast<Vorlix::OpticalDrive *>(iface);
         QObject::connect(drive, &Vorlix::OpticalDrive::ejectDone, &loop, done);
         accepted = drive->eject();
+    } else if (action == Action::Check) {
+        auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
+        // The answer itself: the backend waits for it, and says why it is false.
+        const bool consistent = access->check();
+        out() << verb << ' ' << printable(udi) << ": " << (consistent ? "true" : "false") << '\n';
+        if (!consistent) {
+            complain(QStringLiteral("%1 %2: the file system was not found consistent (damaged, "
+                                    "or the check was refused or failed)")
+                         .arg(verb, udi));
+            return Refused;
+        }
+        return Success;
+    } else if (action == Action::Repair) {
+        auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
+        QObject::connect(access, &Vorlix::StorageAccess::repairDone, &loop, done);
+        accepted = access->repair();
     } else {
         auto *access = qobject_cast<Vorlix::StorageAccess *>(iface);
         QObject::connect(access,
@@ -149,8 +172,9 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
     }
     // The simulated backend completes inside the call and sends no answer.
     if (!isSimulated(device)) {
+        const int timeoutMs = action == Action::Repair ? repairTimeoutMs : answerTimeoutMs;
         if (!outcome.answered && !outcome.vanished) {
-            QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
         if (!outcome.answered && outcome.vanished) {
@@ -163,7 +187,7 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
             out() << verb << ' ' << name << ": false\n";
             complain(QStringLiteral("%1 %2: no answer from the backend within %3 s")
                          .arg(verb, udi)
-                         .arg(answerTimeoutMs / 1000));
+                         .arg(timeoutMs / 1000));
             return Refused;
         }
         if (outcome.error != Vorlix::NoError) {
@@ -172,7 +196,8 @@ int perform(const Invocation &invocation, const QString &verb, Action action)
             return Refused;
         }
         // Show the change of the mount table that follows the answer, when it comes soon.
-        if (action != Action::Eject && !outcome.changed && !outcome.vanished) {
+        if ((action == Action::Mount || action == Action::Unmount) && !outcome.changed
+            && !outcome.vanished) {
             QTimer::singleShot(settleTimeoutMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
@@ -201,6 +226,24 @@ int runEject(const Invocation &invocation)
 {
     return perform(invocation, QStringLiteral("eject"), Action::Eject);
 }
+
+int runCheck(const Invocation &invocation)
+{
+    return perform(invocation, QStringLiteral("fsck"), Action::Check);
+}
+
+int runRepair(const Invocation &invocation)
+{
+    return perform(invocation, QStringLiteral("repair"), Action::Repair);
+}
+
+QList<QCommandLineOption> actionOptions()
+{
+    return { { noInteractionOption,
+        QStringLiteral("Never let the system ask for a password: an action that needs one is "
+                       "refused at once (NotAuthorized), as a script without an authentication "
+                       "agent needs.") } };
+}
 }
 
 QList<Command> actionCommands()
@@ -213,13 +256,23 @@ QList<Command> actionCommands()
     return {
         { QStringLiteral("mount"), QStringLiteral("DEVICE"),
             QStringLiteral("Set up (mount) the storage access of a device."), notes, false, 1, 1,
-            nullptr, runMount },
+            actionOptions, runMount },
         { QStringLiteral("unmount"), QStringLiteral("DEVICE"),
             QStringLiteral("Tear down (unmount) the storage access of a device."), notes, false, 1,
-            1, nullptr, runUnmount },
+            1, actionOptions, runUnmount },
         { QStringLiteral("eject"), QStringLiteral("DEVICE"),
             QStringLiteral("Eject the disc of an optical drive (the drive, or its disc)."), notes,
-            false, 1, 1, nullptr, runEject },
+            false, 1, 1, actionOptions, runEject },
+        { QStringLiteral("fsck"), QStringLiteral("DEVICE"),
+            QStringLiteral("Check the file system of a device (not mounted) for errors."),
+            QStringLiteral("DEVICE as for mount. Waits for the answer: true (exit code 0) for a "
+                           "consistent file system; false with exit code 4 for a damaged one, "
+                           "or when the check was refused or failed (the storage daemon's "
+                           "error, by name, on stderr)."),
+            false, 1, 1, actionOptions, runCheck },
+        { QStringLiteral("repair"), QStringLiteral("DEVICE"),
+            QStringLiteral("Repair the file system of a device (not mounted)."), notes, false, 1, 1,
+            actionOptions, runRepair },
     };
 }
 }

@@ -554,15 +554,21 @@ int runDetails(const Invocation &invocation)
 // Each error under the text, a caret at its place.
 QString parseErrorText(const QString &text, const QList<Vorlix::PredicateParseError> &errors)
 {
+    // A long text is shown as the stretch around each error's place, not echoed whole.
+    constexpr qsizetype context = 60;
     QStringList lines;
-    const QString shown = printable(text);
     for (const Vorlix::PredicateParseError &error : errors) {
         if (error.position < 0) {
             lines.append(QStringLiteral("  ") + error.message);
             continue;
         }
-        const qsizetype column = printable(text.left(error.position)).size();
-        lines.append(QStringLiteral("  ") + shown);
+        const qsizetype from = qMax<qsizetype>(0, error.position - context);
+        const qsizetype to = qMin(text.size(), error.position + context);
+        const QString before = from > 0 ? QStringLiteral("...") : QString();
+        const QString after = to < text.size() ? QStringLiteral("...") : QString();
+        const qsizetype column
+            = before.size() + printable(text.mid(from, error.position - from)).size();
+        lines.append(QStringLiteral("  ") + before + printable(text.mid(from, to - from)) + after);
         lines.append(QStringLiteral("  ") + QString(column, QLatin1Char(' ')) + QStringLiteral("^ ")
             + error.message
             + (error.position >= text.size()
@@ -577,18 +583,37 @@ QList<QCommandLineOption> queryOptions()
     return QList<QCommandLineOption> { parentOptionSpec() } + columnOptions();
 }
 
+// The predicate as an error message shows it: a long one is cut, as the library's own
+// warnings cut it, rather than echoed whole after them.
+QString shownPredicate(const QString &text)
+{
+    constexpr qsizetype limit = 1000;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= limit) {
+        return text;
+    }
+    qsizetype cut = limit;
+    while (cut > 0 && (uchar(utf8.at(cut)) & 0xc0) == 0x80) {
+        --cut; // not inside a character
+    }
+    return QStringLiteral("'%1...' (shortened from %2 bytes)")
+        .arg(QString::fromUtf8(utf8.left(cut)))
+        .arg(utf8.size());
+}
+
 int runQuery(const Invocation &invocation)
 {
     const QString text = invocation.arguments.first();
     QList<Vorlix::PredicateParseError> errors;
     const Vorlix::Predicate predicate = Vorlix::PredicateParser::parseWithErrors(text, &errors);
     if (!errors.isEmpty()) {
-        complain(QStringLiteral("the predicate does not parse: %1\n").arg(text)
+        complain(QStringLiteral("the predicate does not parse: %1\n").arg(shownPredicate(text))
             + parseErrorText(text, errors));
         return UsageError;
     }
     if (!predicate.isValid()) {
-        complain(QStringLiteral("the predicate names no known interface type: %1").arg(text));
+        complain(QStringLiteral("the predicate names no known interface type: %1")
+                     .arg(shownPredicate(text)));
         return UsageError;
     }
     const QStringList warnings = predicateWarnings(predicate);

@@ -62,7 +62,7 @@ struct Command
 };
 
 QList<Command> browseCommands(); // list, tree, details, query
-QList<Command> actionCommands(); // mount, unmount, eject
+QList<Command> actionCommands(); // mount, unmount, eject, fsck, repair
 QList<Command> mountCommands(); // mounts
 QList<Command> simulateCommands(); // simulate
 QList<Command> monitorCommands(); // monitor

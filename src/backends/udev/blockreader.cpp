@@ -86,6 +86,17 @@ static QString udevText(const QMap<QString, QString> &props, const char *encoded
         .trimmed();
 }
 
+bool BlockReader::isPartition(const QString &sysPath) const
+{
+    // New kernels say which partition it is; old ones give its start sector only, and the
+    // uevent says so on every kernel that has one.
+    return m_sysfs.exists(sysPath + QLatin1String("/partition"))
+        || m_sysfs.isRegularFile(sysPath + QLatin1String("/start"))
+        || m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"))
+               .value(QStringLiteral("DEVTYPE"))
+        == QLatin1String("partition");
+}
+
 BlockReader::BlockReader(const Sysfs &sysfs, const QString &udiPrefix, const QString &computerUdi)
     : m_sysfs(sysfs)
     , m_prefix(udiPrefix)
@@ -111,8 +122,7 @@ QStringList BlockReader::diskNames() const
         const QStringList entries = m_sysfs.entries(blockDir);
         for (const QString &entry : entries) {
             // The kernel lists disks only; a copied or mocked tree may list partitions too.
-            if (!m_sysfs.exists(
-                    blockDir + QLatin1Char('/') + entry + QLatin1String("/partition"))) {
+            if (!isPartition(blockDir + QLatin1Char('/') + entry)) {
                 names.append(entry);
             }
         }
@@ -120,10 +130,7 @@ QStringList BlockReader::diskNames() const
         const QString classDir = QStringLiteral("/sys/class/block/");
         const QStringList entries = m_sysfs.entries(classDir);
         for (const QString &entry : entries) {
-            const QMap<QString, QString> uevent
-                = m_sysfs.readKeyValues(classDir + entry + QLatin1String("/uevent"));
-            if (uevent.value(QStringLiteral("DEVTYPE")) != QLatin1String("partition")
-                && !m_sysfs.exists(classDir + entry + QLatin1String("/partition"))) {
+            if (!isPartition(classDir + entry)) {
                 names.append(entry);
             }
         }
@@ -138,8 +145,8 @@ QString BlockReader::diskOf(const QString &sysPath, const QString &devType) cons
     if (slash < 0) {
         return QString();
     }
-    const bool partition = devType == QLatin1String("partition")
-        || (devType.isEmpty() && m_sysfs.exists(sysPath + QLatin1String("/partition")));
+    const bool partition
+        = devType == QLatin1String("partition") || (devType.isEmpty() && isPartition(sysPath));
     if (!partition) {
         return sysPath.mid(slash + 1);
     }
@@ -152,8 +159,11 @@ BlockReader::Kernel BlockReader::readKernel(const QString &sysPath, const QStrin
     Kernel k;
     k.name = name;
     k.sysPath = sysPath;
-    // Listed a moment ago and gone now: skipped without a warning.
-    if (!m_sysfs.isDirectory(sysPath)) {
+    // Listed a moment ago and gone now: skipped without a word. A device on its way out
+    // may leave its directory behind, emptied of the files every block device has.
+    if (!m_sysfs.isDirectory(sysPath)
+        || (!m_sysfs.isRegularFile(sysPath + QLatin1String("/uevent"))
+            && !m_sysfs.isRegularFile(sysPath + QLatin1String("/dev")))) {
         qCDebug(Vorlix::lcUdev).noquote() << "left out" << name << "- gone while it was read";
         return k;
     }
@@ -436,6 +446,35 @@ void BlockReader::readVirtualParent(const Kernel &k, DeviceData &device) const
 {
     // What a RAID or mapped device is built from: the kernel lists it in slaves/.
     QStringList slaves = m_sysfs.entries(k.sysPath + QLatin1String("/slaves"));
+    // A member being removed stays in slaves/ a while (until the array lets go of it), and
+    // so do the partitions of a disk being removed.
+    slaves.erase(std::remove_if(slaves.begin(), slaves.end(),
+                     [&](const QString &slave) {
+                         // A member unplugged already leaves a dangling link; one that is
+                         // not listed (a multipath map's path) is no parent either.
+                         const QString path
+                             = m_sysfs.resolve(k.sysPath + QLatin1String("/slaves/") + slave);
+                         if (path.isEmpty() || !m_sysfs.isDirectory(path)) {
+                             return true;
+                         }
+                         const bool partition = isPartition(path);
+                         const QString diskPath
+                             = partition ? path.left(path.lastIndexOf(QLatin1Char('/'))) : path;
+                         if (isLeftOut(readKernel(diskPath,
+                                 diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1)))) {
+                             return true;
+                         }
+                         if (m_departed.isEmpty()) {
+                             return false;
+                         }
+                         const QStringList parts
+                             = m_sysfs.linkTarget(k.sysPath + QLatin1String("/slaves/") + slave)
+                                   .split(QLatin1Char('/'));
+                         return m_departed.contains(slave)
+                             || std::any_of(parts.cbegin(), parts.cend(),
+                                 [this](const QString &part) { return m_departed.contains(part); });
+                     }),
+        slaves.end());
     std::sort(slaves.begin(), slaves.end(), naturalLess);
     if (!slaves.isEmpty()) {
         device.parentUdi = udiFor(slaves.first());
@@ -453,6 +492,14 @@ void BlockReader::readVirtualParent(const Kernel &k, DeviceData &device) const
     }
 }
 
+// udev's marks for a device that is not ready for use: an incomplete multi-device file
+// system, an inactive array, a mapping being set up or torn down.
+bool BlockReader::isReady(const Kernel &k)
+{
+    return k.prop("SYSTEMD_READY") != QLatin1String("0")
+        && !k.flag("DM_UDEV_DISABLE_OTHER_RULES_FLAG");
+}
+
 // Partitions no user means to open: containers of other partitions, firmware and boot
 // loader areas, and what udev rules mark so.
 static bool isSystemPartition(const QMap<QString, QString> &props)
@@ -467,6 +514,48 @@ static bool isSystemPartition(const QMap<QString, QString> &props)
     return std::any_of(std::begin(types), std::end(types), [&](const char *t) {
         return type == QLatin1String(t);
     }) || props.value(QStringLiteral("UDISKS_IGNORE")) == QLatin1String("1");
+}
+
+const char *BlockReader::leftOutReason(const Kernel &k) const
+{
+    static const QRegularExpression loopRe(QStringLiteral("^loop\\d+$"));
+    if (!m_all) {
+        if (Mapping::isMemoryDisk(k.name)) {
+            return "a memory disk";
+        }
+        if (loopRe.match(k.name).hasMatch()
+            && !m_sysfs.isRegularFile(k.sysPath + QLatin1String("/loop/backing_file"))) {
+            return "a loop device without a file";
+        }
+    }
+    // A hidden disk is one path of a multipath device, which stands for it; udev marks the
+    // paths of a device-mapper multipath map so.
+    if (m_sysfs.readNumber(k.sysPath + QLatin1String("/hidden")) == 1
+        || k.flag("DM_MULTIPATH_DEVICE_PATH")) {
+        return "hidden, a path of a multipath device";
+    }
+    return nullptr;
+}
+
+bool BlockReader::isLeftOut(const Kernel &k) const
+{
+    return leftOutReason(k) != nullptr;
+}
+
+bool BlockReader::mayProbe(const Kernel &k) const
+{
+    // Reading a floppy drive spins it up, and without a disk its size is the format's all
+    // the same; a suspended mapping holds every read until it resumes; a SCSI device that is
+    // not running (offline, blocked, spun down behind a quiesced host) may never answer.
+    static const QRegularExpression floppyRe(QStringLiteral("^fd\\d+$"));
+    if (floppyRe.match(k.name).hasMatch() || k.flag("ID_DRIVE_FLOPPY")) {
+        return false;
+    }
+    if (m_sysfs.readNumber(k.sysPath + QLatin1String("/dm/suspended")) == 1) {
+        return false;
+    }
+    const QString state = m_sysfs.readText(k.sysPath + QLatin1String("/device/state"));
+    return state.isEmpty() || state == QLatin1String("running");
 }
 
 VolumeData BlockReader::readContent(
@@ -494,7 +583,7 @@ VolumeData BlockReader::readContent(
             : k.prop("ID_FS_UUID");
         // udev gives partitions their table's type as well; only a disk holds the table.
         partitionTable = wholeDisk ? k.prop("ID_PART_TABLE_TYPE") : QString();
-    } else if (k.size > 0) {
+    } else if (k.size > 0 && mayProbe(k)) {
         const ProbedVolume probed = probeVolume(m_sysfs.path(k.node));
         if (probed.readable) {
             v.fsType = probed.type;
@@ -512,7 +601,8 @@ VolumeData BlockReader::readContent(
         v.usage = V::Other;
     }
     v.ignored = v.usage == V::PartitionTable || v.usage == V::Raid
-        || v.fsType == QLatin1String("swap") || (!wholeDisk && isSystemPartition(k.props));
+        || v.fsType == QLatin1String("swap") || (!wholeDisk && isSystemPartition(k.props))
+        || k.flag("UDISKS_IGNORE") || !isReady(k);
     return v;
 }
 
@@ -543,6 +633,22 @@ void BlockReader::finish(DeviceData &device, const Kernel &k) const
 QList<DeviceData> BlockReader::readDisk(const QString &name) const
 {
     return readPartitions(readDiskAlone(name));
+}
+
+QList<DeviceData> BlockReader::readDiskWithout(
+    const QString &name, const QSet<QString> &departed) const
+{
+    m_departed = departed;
+    QList<DeviceData> devices = readDisk(name);
+    m_departed.clear();
+    return devices;
+}
+
+bool BlockReader::isVirtual(const QString &name) const
+{
+    static const QRegularExpression virtualRe(QStringLiteral("^(md\\d+|md_.*|dm-\\d+)$"));
+    return virtualRe.match(name).hasMatch()
+        || m_sysfs.isDirectory(QStringLiteral("/sys/block/") + name + QLatin1String("/md"));
 }
 
 QList<std::pair<QString, QString>> BlockReader::listPartitions(
@@ -586,22 +692,8 @@ BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
         return out;
     }
     static const QRegularExpression loopRe(QStringLiteral("^loop\\d+$"));
-    if (!m_all) {
-        if (Mapping::isMemoryDisk(name)) {
-            qCDebug(Vorlix::lcUdev).noquote() << "left out" << name << "- a memory disk";
-            return out;
-        }
-        if (loopRe.match(name).hasMatch()
-            && !m_sysfs.isRegularFile(sysPath + QLatin1String("/loop/backing_file"))) {
-            qCDebug(Vorlix::lcUdev).noquote()
-                << "left out" << name << "- a loop device without a file";
-            return out;
-        }
-    }
-    // A hidden disk is one path of a multipath device, which stands for it.
-    if (m_sysfs.readNumber(sysPath + QLatin1String("/hidden")) == 1) {
-        qCDebug(Vorlix::lcUdev).noquote()
-            << "left out" << name << "- hidden, a path of a multipath device";
+    if (const char *reason = leftOutReason(k)) {
+        qCDebug(Vorlix::lcUdev).noquote() << "left out" << k.name << "-" << reason;
         return out;
     }
 
@@ -626,6 +718,15 @@ BlockReader::Disk BlockReader::readDiskAlone(const QString &name) const
                 == QLatin1String("cdrom"));
     QList<DeviceData> discs;
     if (virtualRe.match(name).hasMatch() || m_sysfs.isDirectory(sysPath + QLatin1String("/md"))) {
+        // An array not yet (or no longer) running, or a mapping being set up, holds nothing
+        // yet: it is listed once it is ready.
+        if (!isReady(k)
+            || m_sysfs.readText(sysPath + QLatin1String("/md/array_state"))
+                == QLatin1String("inactive")) {
+            out.name.clear();
+            out.sysPath.clear();
+            return out;
+        }
         disk.interfaces << Type::Block << Type::StorageVolume;
         disk.volume = readContent(k, true, hasPartitions);
         readVirtualParent(k, disk);

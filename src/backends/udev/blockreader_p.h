@@ -13,6 +13,7 @@
 #include "sysfs_p.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -45,6 +46,11 @@ public:
     /// The disk @p name and what it holds: the disk first, then its disc, then its
     /// partitions. Empty for a disk that is left out or gone.
     QList<DeviceData> readDisk(const QString &name) const;
+    /// readDisk() for a RAID or mapped device as if the members in @p departed (kernel
+    /// names) were gone already: its parent becomes a remaining member, else the computer.
+    QList<DeviceData> readDiskWithout(const QString &name, const QSet<QString> &departed) const;
+    /// Whether the disk @p name is a RAID array or a device-mapper device, built on others.
+    bool isVirtual(const QString &name) const;
 
     /// A disk read up to its partitions, which are not read yet.
     struct Disk
@@ -72,6 +78,13 @@ public:
 
 private:
     struct Kernel;
+    bool isPartition(const QString &sysPath) const;
+    bool mayProbe(const Kernel &k) const;
+    /// Why a disk is not listed (a RAM disk, an unused loop device, a multipath path);
+    /// null for one that is.
+    const char *leftOutReason(const Kernel &k) const;
+    bool isLeftOut(const Kernel &k) const;
+    static bool isReady(const Kernel &k);
     Kernel readKernel(const QString &sysPath, const QString &name) const;
     bool readDrive(const Kernel &k, DeviceData &device) const;
     void readOptical(const Kernel &k, DeviceData &drive, QList<DeviceData> &out) const;
@@ -89,6 +102,8 @@ private:
     QString m_prefix;
     QString m_computerUdi;
     bool m_all = false;
+    /// Members left out of slaves/ during readDiskWithout().
+    mutable QSet<QString> m_departed;
 };
 }
 }

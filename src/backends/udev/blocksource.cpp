@@ -34,6 +34,7 @@ void BlockSource::handleEvent(const UEvent &event)
         return;
     }
     if (event.action == QLatin1String("remove")) {
+        keepDependents(disk, event.kernelName);
         // The directory may still be there when the event is read: the event decides.
         if (disk != event.kernelName) {
             store()->removeDevice(m_reader.udiFor(event.kernelName));
@@ -51,18 +52,26 @@ void BlockSource::handleEvent(const UEvent &event)
         }
     }
     readAgain(disk);
+    if (isEjectRequest(event)) {
+        pressEject(disk);
+    }
 }
 
 void BlockSource::handleEvents(const QList<UEvent> &events)
 {
     QStringList disks;
     QSet<QString> waiting;
+    QStringList ejects; // pressed after their disk is read, as a single event has it
     const auto readWaiting = [&] {
         for (const QString &disk : std::as_const(disks)) {
             readAgain(disk);
         }
+        for (const QString &disk : std::as_const(ejects)) {
+            pressEject(disk);
+        }
         disks.clear();
         waiting.clear();
+        ejects.clear();
     };
     for (const UEvent &event : events) {
         if (event.action == QLatin1String("remove") || event.action == QLatin1String("move")) {
@@ -75,6 +84,9 @@ void BlockSource::handleEvents(const QList<UEvent> &events)
         if (!disk.isEmpty() && !waiting.contains(disk)) {
             waiting.insert(disk);
             disks.append(disk);
+        }
+        if (!disk.isEmpty() && isEjectRequest(event)) {
+            ejects.append(disk);
         }
     }
     readWaiting();
@@ -92,5 +104,52 @@ void BlockSource::readAgain(const QString &disk)
         store()->replaceGroup(disk, read.devices);
     }
     store()->replaceGroup(disk, m_reader.readPartitions(read));
+}
+
+bool BlockSource::isEjectRequest(const UEvent &event)
+{
+    // The drive's eject button: udev turns the kernel's request into a change event.
+    return event.action == QLatin1String("change")
+        && event.properties.value(QStringLiteral("DISK_EJECT_REQUEST")) == QLatin1String("1");
+}
+
+void BlockSource::pressEject(const QString &disk)
+{
+    const RecordPointer drive = store()->record(m_reader.udiFor(disk));
+    if (drive && drive->data.offers(Type::OpticalDrive)) {
+        Q_EMIT drive->ejectPressed(drive->data.udi);
+    }
+}
+
+void BlockSource::keepDependents(const QString &disk, const QString &kernelName)
+{
+    // An array or mapping built on the device going away runs on while the kernel lists it:
+    // it is read again first, as if the member had left already, so that it names another
+    // parent and does not go with this one.
+    const bool wholeDisk = disk == kernelName;
+    const RecordPointer gone = store()->record(m_reader.udiFor(kernelName));
+    if (!gone) {
+        return;
+    }
+    const QString goneUdi = gone->data.udi;
+    const QString goneBelow = gone->data.sysPath + QLatin1Char('/');
+    QSet<QString> departed { kernelName };
+    const QStringList disks = m_reader.diskNames();
+    for (const QString &name : disks) {
+        if (name == disk || !m_reader.isVirtual(name)) {
+            continue;
+        }
+        const RecordPointer dependent = store()->record(m_reader.udiFor(name));
+        if (!dependent) {
+            continue;
+        }
+        const RecordPointer parent = store()->record(dependent->data.parentUdi);
+        const bool onIt = dependent->data.parentUdi == goneUdi
+            || (wholeDisk && parent && parent->data.sysPath.startsWith(goneBelow));
+        if (!onIt) {
+            continue;
+        }
+        store()->replaceGroup(name, m_reader.readDiskWithout(name, departed));
+    }
 }
 }

@@ -35,6 +35,12 @@ public:
 private:
     /// Stores the disk as it is now, with everything on it.
     void readAgain(const QString &disk);
+    /// Before @p kernelName (of @p disk) is removed: re-reads the arrays and mappings built
+    /// on it, which outlive a member.
+    void keepDependents(const QString &disk, const QString &kernelName);
+    static bool isEjectRequest(const UEvent &event);
+    /// Emits ejectPressed on @p disk's drive, if it is an optical drive.
+    void pressEject(const QString &disk);
 
     BlockReader m_reader;
 };

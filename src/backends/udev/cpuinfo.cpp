@@ -197,7 +197,9 @@ Table::Table(const QByteArray &cpuinfo)
         const QByteArray value = line.mid(colon + 1).trimmed();
 
         int number = -1;
-        if (key == "processor" || key == "cpu number") {
+        // ia64 has "processor" open each block and "cpu number" (the CPU's place in its
+        // package, 0 on most) inside it: only outside a block does "cpu number" open one.
+        if (key == "processor" || (key == "cpu number" && current < 0)) {
             bool ok = false;
             number = value.toInt(&ok);
             if (!ok || number < 0) {

@@ -168,6 +168,8 @@ Q_SIGNALS:
     void teardownDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     void setupRequested(const QString &udi);
     void teardownRequested(const QString &udi);
+    void repairRequested(const QString &udi);
+    void repairDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     void ejectPressed(const QString &udi);
     void ejectDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     void ejectRequested(const QString &udi);

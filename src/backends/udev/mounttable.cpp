@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 #include <libmount/libmount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +19,20 @@ bool MountEntry::operator==(const MountEntry &other) const
     return source == other.source && target == other.target && fsType == other.fsType
         && options == other.options && root == other.root && major == other.major
         && minor == other.minor;
+}
+
+QStringList MountEntry::deviceNodes() const
+{
+    if (!source.startsWith(QLatin1String("/dev/"))) {
+        return QStringList();
+    }
+    // bcachefs names every member, separated by colons. A colon may also be part of a name
+    // (a label under /dev/disk/by-label/): then the source is one node.
+    const QStringList parts = source.split(QLatin1Char(':'));
+    const bool members = parts.size() > 1
+        && std::all_of(parts.cbegin(), parts.cend(),
+            [](const QString &part) { return part.startsWith(QLatin1String("/dev/")); });
+    return members ? parts : QStringList { source };
 }
 
 static QString text(const char *value)

@@ -37,6 +37,9 @@ struct MountEntry
     int minor = -1;
 
     bool operator==(const MountEntry &other) const;
+    /// The device nodes the source names: itself, or each member of a file system mounted
+    /// from several ("/dev/sdc1:/dev/sdc2"); empty for a source that is no /dev path.
+    QStringList deviceNodes() const;
 };
 
 /// The mounts of a mountinfo (or mtab-format) file, in table order; empty when unreadable.

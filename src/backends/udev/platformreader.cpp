@@ -154,7 +154,10 @@ DeviceData PlatformReader::readPowerSupply(
     const QString &sysPath, const PowerSupplyMonitor &monitor) const
 {
     DeviceData data;
-    if (!m_sysfs.isDirectory(sysPath)) {
+    // A supply on its way out may leave its directory behind, emptied of its files.
+    if (!m_sysfs.isDirectory(sysPath)
+        || (!m_sysfs.isRegularFile(sysPath + QLatin1String("/uevent"))
+            && !m_sysfs.isRegularFile(sysPath + QLatin1String("/type")))) {
         return data;
     }
     const QString name = lastPart(sysPath);

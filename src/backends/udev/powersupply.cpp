@@ -43,6 +43,7 @@ const char *const attributeNames[] = {
     "serial_number",
     "model_name",
     "manufacturer",
+    "charge_control_end_threshold",
 };
 
 constexpr qsizetype pageSize = 4096;
@@ -204,7 +205,12 @@ Reading read(const Attributes &a, Mains mains, B::BatteryType peripheral)
     bool okNow = false;
     bool okFull = false;
     bool okDesign = false;
-    const bool energyUnits = a.contains("energy_now") || a.contains("energy_full");
+    // The full figures decide the unit: a stray energy_now beside charge_full (some drivers
+    // export one of the other unit) must not read the charge as 0 % of nothing.
+    const bool energyFull = a.contains("energy_full") || a.contains("energy_full_design");
+    const bool chargeFull = a.contains("charge_full") || a.contains("charge_full_design");
+    const bool energyUnits
+        = energyFull || (!chargeFull && (a.contains("energy_now") || a.contains("energy_avg")));
     double now = 0;
     double full = 0;
     double design = 0;
@@ -299,8 +305,11 @@ Reading read(const Attributes &a, Mains mains, B::BatteryType peripheral)
         // "Unknown" (or nothing) on mains is a battery resting at or near full.
         r.chargeState = (full99 && r.powerSupply) ? B::FullyCharged : B::NoCharge;
     } else if (mains == Mains::Offline) {
-        // Off mains, a battery that powers the machine can only be running down.
-        r.chargeState = B::Discharging;
+        // Off mains, a battery that powers the machine can only be running down, if it is
+        // used at all: a second battery often sits idle and says "Unknown". A rate tells;
+        // without one the tracker waits for the level to fall.
+        r.chargeState = r.rateReported ? B::Discharging : B::NoCharge;
+        r.undecided = !r.rateReported;
     }
     r.rechargeable = r.technology != B::UnknownTechnology || k != Kind::Peripheral
         || r.chargeState == B::Charging;
@@ -310,21 +319,38 @@ Reading read(const Attributes &a, Mains mains, B::BatteryType peripheral)
 
 void estimateTimes(Reading &r, const Attributes &a)
 {
+    estimateTimes(r, a, r.energyRate);
+}
+
+void estimateTimes(Reading &r, const Attributes &a, double rate)
+{
     r.timeToEmpty = 0;
     r.timeToFull = 0;
     if (r.chargeState == B::Discharging) {
         r.timeToEmpty = seconds(a, { "time_to_empty_now", "time_to_empty_avg" });
-        if (r.timeToEmpty == 0 && r.energyRate > 0 && r.energy > 0) {
-            r.timeToEmpty = std::llround(r.energy / r.energyRate * 3600.0);
+        if (r.timeToEmpty == 0 && rate > 0 && r.energy > 0) {
+            r.timeToEmpty = std::llround(r.energy / rate * 3600.0);
         }
         if (r.timeToEmpty > longestTime) {
             r.timeToEmpty = 0;
         }
         r.remainingTime = r.timeToEmpty;
     } else if (r.chargeState == B::Charging) {
-        r.timeToFull = seconds(a, { "time_to_full_now", "time_to_full_avg" });
-        if (r.timeToFull == 0 && r.energyRate > 0 && r.energyFull > r.energy) {
-            r.timeToFull = std::llround((r.energyFull - r.energy) / r.energyRate * 3600.0);
+        // A charge limit below 100 % ends the charge there: at it, the trickle that holds
+        // the level would give days to a "full" that never comes; below it, the limit is
+        // what the battery will reach, and the firmware's own estimate aims past it.
+        const Number limit = number(a, "charge_control_end_threshold");
+        const bool limited = limit.ok && limit.value > 0 && limit.value < 100;
+        if (limited && r.chargePercent >= limit.value) {
+            r.remainingTime = 0;
+            return;
+        }
+        const double target = limited ? r.energyFull * double(limit.value) / 100.0 : r.energyFull;
+        if (!limited) {
+            r.timeToFull = seconds(a, { "time_to_full_now", "time_to_full_avg" });
+        }
+        if (r.timeToFull == 0 && rate > 0 && target > r.energy) {
+            r.timeToFull = std::llround((target - r.energy) / rate * 3600.0);
         }
         if (r.timeToFull > longestTime) {
             r.timeToFull = 0;
@@ -377,10 +403,30 @@ B::BatteryType peripheralType(
     return bluetooth ? B::BluetoothBattery : B::UnknownBattery;
 }
 
+void Tracker::settle(qint64 nowMs)
+{
+    m_settleUntil = nowMs + settleMs;
+    m_smoothed = 0;
+}
+
 Reading Tracker::update(
     const Attributes &attributes, Mains mains, B::BatteryType peripheral, qint64 nowMs)
 {
     Reading r = read(attributes, mains, peripheral);
+    if (r.undecided) {
+        // "Unknown" off mains without a rate: discharging once the level falls.
+        if (m_undecidedEnergy < 0 || r.energy > m_undecidedEnergy) {
+            m_undecidedEnergy = r.energy;
+        } else if (r.energy < m_undecidedEnergy) {
+            r.chargeState = B::Discharging;
+        }
+    } else {
+        m_undecidedEnergy = -1;
+    }
+    if (m_started && (r.chargeState != m_state || mains != m_mains)) {
+        settle(nowMs);
+    }
+    m_mains = mains;
     if (!m_started || r.chargeState != m_state) {
         // A new direction: energy steps seen so far say nothing about the new rate.
         m_started = true;
@@ -409,7 +455,24 @@ Reading Tracker::update(
     const bool moving = r.chargeState == B::Charging || r.chargeState == B::Discharging;
     if (!r.rateReported && moving && m_estimate > 0) {
         r.energyRate = m_estimate;
-        estimateTimes(r, attributes);
+    }
+    // The times come from the rate smoothed over recent readings (an exponential average
+    // over about a minute): one reading's rate jumps with every burst of load.
+    if (moving && r.energyRate > 0) {
+        if (m_smoothed <= 0 || nowMs <= m_smoothedMs) {
+            m_smoothed = m_smoothed <= 0 ? r.energyRate : m_smoothed;
+        } else {
+            const double weight = 1.0 - std::exp(-double(nowMs - m_smoothedMs) / smoothingMs);
+            m_smoothed += weight * (r.energyRate - m_smoothed);
+        }
+        m_smoothedMs = nowMs;
+    }
+    estimateTimes(r, attributes, moving && m_smoothed > 0 ? m_smoothed : r.energyRate);
+    if (nowMs < m_settleUntil) {
+        // The firmware's figures settle for a while after the charger or direction changed.
+        r.timeToEmpty = 0;
+        r.timeToFull = 0;
+        r.remainingTime = 0;
     }
     return r;
 }

@@ -77,6 +77,8 @@ struct VORLIX_EXPORT Reading
     QString model;
     /// Whether the rate came from the kernel; false when it is 0 or was estimated.
     bool rateReported = false;
+    /// Status "Unknown" (or none) off mains without a rate: NoCharge until the level falls.
+    bool undecided = false;
 };
 
 /// One reading, without history: a rate the kernel does not give stays 0. @p peripheral
@@ -87,6 +89,9 @@ VORLIX_EXPORT Reading read(const Attributes &attributes, Mains mains,
 /// Fills the time estimates of @p reading from its energy and rate where the kernel gave
 /// none; @p attributes supplies the kernel's own estimates.
 VORLIX_EXPORT void estimateTimes(Reading &reading, const Attributes &attributes);
+/// The same from @p rate (W) instead of the reading's own. No time to full at or above a
+/// charge limit ("charge_control_end_threshold"); below it, the time to reach the limit.
+VORLIX_EXPORT void estimateTimes(Reading &reading, const Attributes &attributes, double rate);
 
 /// The type of a peripheral's battery from the kinds of input devices next to it (udev's
 /// ID_INPUT_KEYBOARD, ID_INPUT_MOUSE... names), the supply's name and its bus.
@@ -97,14 +102,29 @@ VORLIX_EXPORT Vorlix::Battery::BatteryType peripheralType(
  * Successive readings of one battery. Many batteries report no rate (or 0 while the
  * firmware is still measuring); the tracker then estimates it from the energy's
  * changes over time, and starts over when the charge state changes.
+ *
+ * The times to empty and to full come from the rate smoothed over recent readings, and
+ * are 0 (unknown) for settleMs after the charge state or the mains changed, or after
+ * settle(): the firmware's figures jump then.
  */
 class VORLIX_EXPORT Tracker
 {
 public:
+    static constexpr qint64 settleMs = 30000;
+    /// The time constant of the rate's exponential average.
+    static constexpr double smoothingMs = 60000.0;
+
     Reading update(const Attributes &attributes, Mains mains,
         Vorlix::Battery::BatteryType peripheral, qint64 nowMs);
+    /// A mains event that may not show in the readings: start settling again.
+    void settle(qint64 nowMs);
 
 private:
+    Mains m_mains = Mains::Unknown;
+    qint64 m_settleUntil = -1;
+    double m_smoothed = 0;
+    qint64 m_smoothedMs = 0;
+    double m_undecidedEnergy = -1;
     Vorlix::Battery::ChargeState m_state = Vorlix::Battery::NoCharge;
     bool m_started = false;
     double m_anchorEnergy = -1;

@@ -75,6 +75,9 @@ void PowerSupplyMonitor::supplyChanged(const QString &syspath)
     if (it->kind == Kind::Adapter) {
         it->online = adapterState(readAttributes(m_sysfs, syspath));
         updateMains();
+        for (Supply &supply : m_supplies) {
+            supply.tracker.settle(m_clock.elapsed());
+        }
         // Whether or not "online" moved: the event is often the only sign that the
         // batteries changed direction.
         refreshBatteries();

@@ -23,8 +23,8 @@ class DeviceRecord;
 class UDevManager;
 
 /**
- * Mounting, unmounting and ejecting on behalf of the live backend's storage accesses and
- * optical drives: the backend itself only observes. An implementation announces its
+ * Mounting, unmounting, checking, repairing and ejecting on behalf of the live backend's storage
+ * accesses and optical drives: the backend itself only observes. An implementation announces its
  * requests and results through the record's signals (setupRequested, setupDone, ...,
  * ejectDone), which every interface object of the device relays; the mount itself shows
  * up through the mount table as accessibilityChanged.
@@ -38,6 +38,13 @@ public:
     virtual bool setup(DeviceRecord *record) = 0;
     virtual bool teardown(DeviceRecord *record) = 0;
     virtual bool eject(DeviceRecord *record) = 0;
+    /// Whether check() and repair() can be asked for the device's file system.
+    virtual bool canCheck(const DeviceRecord *record) const = 0;
+    virtual bool canRepair(const DeviceRecord *record) const = 0;
+    /// Waits for the answer: true only when the file system was found consistent.
+    virtual bool check(DeviceRecord *record) = 0;
+    /// Accepted like setup(); repairRequested and repairDone tell the rest.
+    virtual bool repair(DeviceRecord *record) = 0;
     /// Ends what runs for a device that goes away, with OperationFailed completions, so
     /// that no request is left without an answer once the device's objects are gone.
     virtual void abandon(DeviceRecord *record) = 0;

@@ -107,7 +107,8 @@ QMap<QString, QString> Sysfs::readKeyValues(const QString &absolute) const
     const QByteArray bytes = readFile(absolute);
     for (const QByteArray &line : bytes.split('\n')) {
         const qsizetype equals = line.indexOf('=');
-        if (equals <= 0) {
+        // The kernel writes text: a NUL makes the line garbage, not a value holding one.
+        if (equals <= 0 || line.contains('\0')) {
             continue;
         }
         result.insert(
@@ -226,7 +227,7 @@ QMap<QString, QString> Sysfs::udevDatabase(const QString &id) const
     QMap<QString, QString> result;
     const QByteArray bytes = readFile(QStringLiteral("/run/udev/data/") + id);
     for (const QByteArray &line : bytes.split('\n')) {
-        if (!line.startsWith("E:")) {
+        if (!line.startsWith("E:") || line.contains('\0')) {
             continue;
         }
         const qsizetype equals = line.indexOf('=');

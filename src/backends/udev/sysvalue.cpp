@@ -25,7 +25,8 @@ QString toText(const QByteArray &value)
     QString clean;
     clean.reserve(text.size());
     for (const QChar c : std::as_const(text)) {
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+        // C0, DEL and C1 (what Latin-1 bytes 0x80 to 0x9f become) alike.
+        if (c.category() != QChar::Other_Control) {
             clean.append(c);
         }
     }

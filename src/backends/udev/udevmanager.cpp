@@ -401,11 +401,11 @@ void UDevManager::Private::indexMounts()
         if (entry.major >= 0) {
             mountsByNumber[numberKey(entry.major, entry.minor)].append(i);
         }
-        if (entry.source.startsWith(QLatin1String("/dev/"))) {
-            mountsBySource[entry.source].append(i);
+        for (const QString &source : entry.deviceNodes()) {
+            mountsBySource[source].append(i);
             // /dev/mapper/x and /dev/disk/by-*/ names are links to the node.
-            const QString resolved = m_sysfs.resolve(entry.source);
-            if (!resolved.isEmpty() && resolved != entry.source) {
+            const QString resolved = m_sysfs.resolve(source);
+            if (!resolved.isEmpty() && resolved != source) {
                 mountsBySource[resolved].append(i);
             }
         }

@@ -214,7 +214,10 @@ QString decodeUdev(const QString &text)
                 continue;
             }
         }
-        bytes.append(in.at(i));
+        // udev never writes a NUL, escaped or not: one read from elsewhere is dropped.
+        if (in.at(i) != '\0') {
+            bytes.append(in.at(i));
+        }
     }
     return QString::fromUtf8(bytes);
 }

@@ -14,6 +14,8 @@ UDevStorageAccess::UDevStorageAccess(UDevDevice *device)
     connect(r, &DeviceRecord::teardownDone, this, &UDevStorageAccess::teardownDone);
     connect(r, &DeviceRecord::setupRequested, this, &UDevStorageAccess::setupRequested);
     connect(r, &DeviceRecord::teardownRequested, this, &UDevStorageAccess::teardownRequested);
+    connect(r, &DeviceRecord::repairRequested, this, &UDevStorageAccess::repairRequested);
+    connect(r, &DeviceRecord::repairDone, this, &UDevStorageAccess::repairDone);
 }
 
 UDevStorageAccess::~UDevStorageAccess() = default;
@@ -50,5 +52,33 @@ bool UDevStorageAccess::teardown()
     UDevManager *m = manager();
     StorageActions *actions = m ? m->actions() : nullptr;
     return actions && actions->teardown(record());
+}
+
+bool UDevStorageAccess::canCheck() const
+{
+    UDevManager *m = manager();
+    StorageActions *actions = m ? m->actions() : nullptr;
+    return actions && actions->canCheck(record());
+}
+
+bool UDevStorageAccess::check()
+{
+    UDevManager *m = manager();
+    StorageActions *actions = m ? m->actions() : nullptr;
+    return actions && actions->check(record());
+}
+
+bool UDevStorageAccess::canRepair() const
+{
+    UDevManager *m = manager();
+    StorageActions *actions = m ? m->actions() : nullptr;
+    return actions && actions->canRepair(record());
+}
+
+bool UDevStorageAccess::repair()
+{
+    UDevManager *m = manager();
+    StorageActions *actions = m ? m->actions() : nullptr;
+    return actions && actions->repair(record());
 }
 }

@@ -20,9 +20,9 @@ namespace Backends
 namespace UDev
 {
 /**
- * A volume or share as the mount table shows it. Mounting and unmounting go through the
- * manager's storage actions; accessibilityChanged follows the mount table, whoever
- * mounted.
+ * A volume or share as the mount table shows it. Mounting, unmounting, checking and
+ * repairing go through the manager's storage actions; accessibilityChanged follows the
+ * mount table, whoever mounted.
  */
 class VORLIX_EXPORT UDevStorageAccess : public UDevDeviceInterface,
                                         public virtual Vorlix::Ifaces::StorageAccess
@@ -39,6 +39,10 @@ public:
     bool isEncrypted() const override;
     bool setup() override;
     bool teardown() override;
+    bool canCheck() const override;
+    bool check() override;
+    bool canRepair() const override;
+    bool repair() override;
 
 Q_SIGNALS:
     void accessibilityChanged(bool accessible, const QString &udi) override;

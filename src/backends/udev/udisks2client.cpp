@@ -9,9 +9,12 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDateTime>
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+
+#include <Vorlix/vorlixglobal.h>
 
 #include <algorithm>
 
@@ -126,10 +129,20 @@ const UDisks2Block *clearText(const QList<UDisks2Block> &blocks, const UDisks2Bl
     return nullptr;
 }
 
-UDisks2Call filesystemCall(const UDisks2Block &block, bool mount)
+UDisks2Call filesystemCall(const UDisks2Block &block, UDisks2ActionKind kind)
 {
-    if (mount)
+    switch (kind) {
+    case UDisks2ActionKind::Mount:
         return { block.path, filesystemInterface, QStringLiteral("Mount"), UDisks2Timeout::Mount };
+    case UDisks2ActionKind::Check:
+        return { block.path, filesystemInterface, QStringLiteral("Check"), UDisks2Timeout::Check };
+    case UDisks2ActionKind::Repair:
+        return { block.path, filesystemInterface, QStringLiteral("Repair"),
+            UDisks2Timeout::Repair };
+    case UDisks2ActionKind::Unmount:
+    case UDisks2ActionKind::Eject:
+        break;
+    }
     return { block.path, filesystemInterface, QStringLiteral("Unmount"), UDisks2Timeout::Unmount };
 }
 
@@ -141,20 +154,25 @@ UDisks2Plan refuse(const QString &message)
     return plan;
 }
 
-UDisks2Plan planFilesystem(
-    bool mount, const UDisks2Block &block, const QString &node, const QList<UDisks2Block> &blocks)
+UDisks2Plan planFilesystem(UDisks2ActionKind kind, const UDisks2Block &block, const QString &node,
+    const QList<UDisks2Block> &blocks)
 {
     UDisks2Plan plan;
     if (block.hasFilesystem) {
-        plan.calls.append(filesystemCall(block, mount));
+        plan.calls.append(filesystemCall(block, kind));
         return plan;
     }
-    if (!block.isEncrypted)
-        return refuse(node + QLatin1String(" holds no file system that can be mounted"));
+    if (!block.isEncrypted) {
+        const char *verb = kind == UDisks2ActionKind::Check ? "checked"
+            : kind == UDisks2ActionKind::Repair             ? "repaired"
+                                                            : "mounted";
+        return refuse(
+            node + QLatin1String(" holds no file system that can be ") + QLatin1String(verb));
+    }
     // A container unlocked elsewhere mounts as its clear text. Teardown leaves it unlocked:
     // locking could not be undone here, for unlocking needs a passphrase.
     const UDisks2Block *inner = clearText(blocks, block);
-    if (!inner && !mount)
+    if (!inner && kind == UDisks2ActionKind::Unmount)
         return refuse(node + QLatin1String(" is a locked encrypted container: nothing is mounted"));
     if (!inner) {
         return refuse(node
@@ -165,7 +183,7 @@ UDisks2Plan planFilesystem(
         return refuse(
             node + QLatin1String(" is an encrypted container without a file system inside"));
     }
-    plan.calls.append(filesystemCall(*inner, mount));
+    plan.calls.append(filesystemCall(*inner, kind));
     return plan;
 }
 
@@ -193,7 +211,7 @@ UDisks2Plan planEject(
     UDisks2Plan plan;
     for (const UDisks2Block *candidate : std::as_const(onDrive)) {
         if (candidate->hasFilesystem && !candidate->mountPoints.isEmpty())
-            plan.calls.append(filesystemCall(*candidate, false));
+            plan.calls.append(filesystemCall(*candidate, UDisks2ActionKind::Unmount));
     }
     for (const UDisks2Block *candidate : std::as_const(onDrive)) {
         if (candidate->isEncrypted && clearText(blocks, *candidate)) {
@@ -250,13 +268,139 @@ UDisks2Plan planAction(
         return refuse(QLatin1String("The storage daemon does not manage ") + deviceNode);
     switch (kind) {
     case UDisks2ActionKind::Mount:
-        return planFilesystem(true, *block, deviceNode, blocks);
     case UDisks2ActionKind::Unmount:
-        return planFilesystem(false, *block, deviceNode, blocks);
+    case UDisks2ActionKind::Check:
+    case UDisks2ActionKind::Repair:
+        return planFilesystem(kind, *block, deviceNode, blocks);
     case UDisks2ActionKind::Eject:
         return planEject(*block, deviceNode, blocks);
     }
     return refuse(QString());
+}
+
+QVariantMap callOptions(bool interactive)
+{
+    QVariantMap options;
+    if (!interactive)
+        options.insert(QStringLiteral("auth.no_user_interaction"), true);
+    return options;
+}
+
+namespace
+{
+QDBusMessage actionMessage(const UDisks2Call &call, bool interactive)
+{
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(daemonService, call.path, call.interface, call.method);
+    message << callOptions(interactive);
+    // Lets the daemon ask for a password through the desktop's authentication agent.
+    message.setInteractiveAuthorizationAllowed(interactive);
+    return message;
+}
+
+UDisks2Answer failure(Vorlix::ErrorType error, const QVariant &data)
+{
+    UDisks2Answer answer;
+    answer.error = error;
+    answer.errorData = data;
+    return answer;
+}
+
+UDisks2Answer answerOf(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        return failure(UDisks2Errors::errorType(reply.errorName()),
+            UDisks2Errors::errorData(reply.errorName(), reply.errorMessage()));
+    }
+    UDisks2Answer answer;
+    answer.value = reply.arguments().value(0).toBool();
+    return answer;
+}
+
+struct KnownTools
+{
+    QMutex mutex;
+    /// By kind and type: the answer and when it came (ms since the epoch).
+    QHash<QString, std::pair<bool, qint64>> answers;
+};
+Q_GLOBAL_STATIC(KnownTools, knownTools)
+// The daemon looks for its tools once at start; an answer stands a while.
+constexpr qint64 toolAnswerMs = 30000;
+}
+
+UDisks2Answer checkFilesystem(const QString &deviceNode)
+{
+    if (deviceNode.isEmpty()) {
+        return failure(Vorlix::NotSupported,
+            QStringLiteral("The device has no device node the storage daemon could manage"));
+    }
+    if (!claim(deviceNode)) {
+        return failure(
+            Vorlix::DeviceBusy, QString(QStringLiteral("Another action runs for ") + deviceNode));
+    }
+    const bool interactive = Vorlix::isInteractiveAuthorizationAllowed();
+    const QDBusConnection bus = systemBus();
+    const QDBusMessage objects = bus.call(QDBusMessage::createMethodCall(daemonService, daemonRoot,
+                                              QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                              QStringLiteral("GetManagedObjects")),
+        QDBus::Block, UDisks2Timeout::Lookup);
+    UDisks2Answer answer;
+    if (objects.type() == QDBusMessage::ErrorMessage) {
+        answer = answerOf(objects);
+    } else if (objects.arguments().isEmpty()
+        || objects.arguments().first().metaType() != QMetaType::fromType<QDBusArgument>()) {
+        answer = failure(Vorlix::OperationFailed,
+            QStringLiteral("The storage daemon sent an object list that cannot be read"));
+    } else {
+        const UDisks2Plan plan = planAction(UDisks2ActionKind::Check, deviceNode,
+            parseManagedObjects(objects.arguments().first().value<QDBusArgument>()));
+        if (plan.error != Vorlix::NoError) {
+            answer = failure(plan.error, plan.message);
+        } else {
+            const UDisks2Call &check = plan.calls.constFirst();
+            answer = answerOf(
+                bus.call(actionMessage(check, interactive), QDBus::Block, check.timeout));
+        }
+    }
+    release(deviceNode);
+    return answer;
+}
+
+bool daemonCan(UDisks2ActionKind kind, const QString &fsType)
+{
+    if (fsType.isEmpty()
+        || (kind != UDisks2ActionKind::Check && kind != UDisks2ActionKind::Repair)) {
+        return false;
+    }
+    const QString method = kind == UDisks2ActionKind::Check ? QStringLiteral("CanCheck")
+                                                            : QStringLiteral("CanRepair");
+    const QString key = method + QLatin1Char(' ') + fsType;
+    KnownTools *known = knownTools();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        const QMutexLocker locker(&known->mutex);
+        const auto it = known->answers.constFind(key);
+        if (it != known->answers.cend() && now - it->second < toolAnswerMs)
+            return it->first;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(daemonService,
+        QStringLiteral("/org/freedesktop/UDisks2/Manager"),
+        QStringLiteral("org.freedesktop.UDisks2.Manager"), method);
+    message << fsType;
+    const QDBusMessage reply = systemBus().call(message, QDBus::Block, UDisks2Timeout::Query);
+    bool can = false;
+    // (bs): available, and the tool that is missing otherwise.
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const QDBusArgument argument = reply.arguments().first().value<QDBusArgument>();
+        QString missing;
+        argument.beginStructure();
+        argument >> can >> missing;
+        argument.endStructure();
+    }
+    const QMutexLocker locker(&known->mutex);
+    known->answers.insert(key, { can, now });
+    return can;
 }
 
 struct UDisks2Action::Call
@@ -269,6 +413,7 @@ UDisks2Action::UDisks2Action(UDisks2ActionKind kind, const QString &deviceNode, 
     , m_kind(kind)
     , m_deviceNode(deviceNode)
     , m_call(new Call)
+    , m_interactive(Vorlix::isInteractiveAuthorizationAllowed())
 {
 }
 
@@ -381,17 +526,21 @@ void UDisks2Action::objectsReceived()
 
 void UDisks2Action::nextCall()
 {
+    // Repair answers whether it could repair; false is a failure, not a success.
+    if (m_lastMethod == QLatin1String("Repair")
+        && !m_call->reply.reply().arguments().value(0).toBool()) {
+        finish(Vorlix::OperationFailed,
+            QString(QStringLiteral("The storage daemon could not repair the file system on ")
+                + m_deviceNode));
+        return;
+    }
     if (m_pending.isEmpty()) {
         finish(Vorlix::NoError, QVariant());
         return;
     }
     const UDisks2Call next = m_pending.takeFirst();
-    QDBusMessage message
-        = QDBusMessage::createMethodCall(daemonService, next.path, next.interface, next.method);
-    message << QVariantMap();
-    // Lets the daemon ask for a password through the desktop's authentication agent.
-    message.setInteractiveAuthorizationAllowed(true);
-    call(message, next.timeout, &UDisks2Action::nextCall);
+    m_lastMethod = next.method;
+    call(actionMessage(next, m_interactive), next.timeout, &UDisks2Action::nextCall);
 }
 
 void UDisks2Action::finish(Vorlix::ErrorType error, const QVariant &errorData)

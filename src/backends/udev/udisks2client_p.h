@@ -42,6 +42,12 @@ constexpr int Mount = 60000;
 constexpr int Lock = 60000;
 constexpr int Unmount = 180000;
 constexpr int Eject = 180000;
+/// A check or repair reads (and writes) every piece of metadata: on a large disk it runs
+/// long, and check() waits for it.
+constexpr int Check = 3600000;
+constexpr int Repair = 3600000;
+/// Asking the daemon whether it has the tools for a file system type.
+constexpr int Query = 5000;
 }
 
 /// One block object of the daemon, reduced to what the actions need.
@@ -60,7 +66,7 @@ struct UDisks2Block
 /// The daemon's block objects from an ObjectManager.GetManagedObjects reply.
 VORLIX_EXPORT QList<UDisks2Block> parseManagedObjects(const QDBusArgument &objects);
 
-enum class UDisks2ActionKind { Mount, Unmount, Eject };
+enum class UDisks2ActionKind { Mount, Unmount, Eject, Check, Repair };
 
 /// One method call of an action; every method called takes an empty options map.
 struct UDisks2Call
@@ -87,11 +93,39 @@ struct UDisks2Plan
 
 /**
  * Mount: the node's file system, or that of its unlocked container's clear text.
- * Unmount: the same file system. Eject: every file system mounted from the node's
- * drive, every container on it locked, then the drive ejected.
+ * Unmount, Check and Repair: the same file system. Eject: every file system mounted from
+ * the node's drive, every container on it locked, then the drive ejected.
  */
 VORLIX_EXPORT UDisks2Plan planAction(
     UDisks2ActionKind kind, const QString &deviceNode, const QList<UDisks2Block> &blocks);
+
+/// The daemon's answer to a call that waits for it.
+struct UDisks2Answer
+{
+    Vorlix::ErrorType error = Vorlix::NoError;
+    QVariant errorData;
+    /// The boolean the daemon answered (Check: consistent); false on an error.
+    bool value = false;
+};
+
+/**
+ * Checks the file system of @p deviceNode, waiting for the daemon's answer (the lookup,
+ * then Filesystem.Check, each within its time limit). Refused with DeviceBusy while
+ * another action runs for the node. Safe in any thread; needs no event loop.
+ */
+VORLIX_EXPORT UDisks2Answer checkFilesystem(const QString &deviceNode);
+
+/**
+ * Whether the daemon has the tools to check (@p kind Check) or repair (Repair) a file
+ * system of @p fsType: its Manager.CanCheck or CanRepair. False for other kinds, an empty
+ * type, or a daemon that does not answer. Answers are kept for a short while, so that a
+ * caller asking for every volume does not ask the daemon each time.
+ */
+VORLIX_EXPORT bool daemonCan(UDisks2ActionKind kind, const QString &fsType);
+
+/// The options of every call: "auth.no_user_interaction" when the process does not allow
+/// the daemon to ask the user to authenticate.
+VORLIX_EXPORT QVariantMap callOptions(bool interactive);
 
 /**
  * One action on the storage daemon for a device node: the object lookup, then the
@@ -141,6 +175,9 @@ private:
     void (UDisks2Action::*m_next)() = nullptr;
     int m_callNumber = 0;
     bool m_finished = false;
+    bool m_interactive = true;
+    /// The method of the call answered last, whose boolean answer Repair reads.
+    QString m_lastMethod;
 };
 }
 }

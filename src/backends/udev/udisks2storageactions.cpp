@@ -2,6 +2,8 @@
 
 #include "udevmanager.h"
 
+#include "vorlixlogging_p.h"
+
 namespace Vorlix
 {
 namespace Backends
@@ -22,6 +24,11 @@ void announceDone(DeviceRecord *record, UDisks2ActionKind kind, Vorlix::ErrorTyp
         break;
     case UDisks2ActionKind::Eject:
         Q_EMIT record->ejectDone(error, errorData, udi);
+        break;
+    case UDisks2ActionKind::Repair:
+        Q_EMIT record->repairDone(error, errorData, udi);
+        break;
+    case UDisks2ActionKind::Check: // answered by check() itself
         break;
     }
 }
@@ -51,6 +58,57 @@ bool UDisks2StorageActions::eject(DeviceRecord *record)
     return record && start(UDisks2ActionKind::Eject, record);
 }
 
+bool UDisks2StorageActions::isLive() const
+{
+    // A snapshot of another machine's tree has nothing the daemon could act on.
+    return m_manager && !m_manager->eventSource().isEmpty();
+}
+
+QString UDisks2StorageActions::nodeOf(const DeviceRecord *record)
+{
+    // Shares are mounted by other means than the daemon's; an empty node says so.
+    return record->data.offers(Vorlix::DeviceInterface::NetworkShare) ? QString()
+                                                                      : record->data.block.node;
+}
+
+bool UDisks2StorageActions::daemonCanFor(UDisks2ActionKind kind, const DeviceRecord *record) const
+{
+    if (!record || !isLive() || nodeOf(record).isEmpty())
+        return false;
+    return daemonCan(kind, record->data.volume.fsType);
+}
+
+bool UDisks2StorageActions::canCheck(const DeviceRecord *record) const
+{
+    return daemonCanFor(UDisks2ActionKind::Check, record);
+}
+
+bool UDisks2StorageActions::canRepair(const DeviceRecord *record) const
+{
+    return daemonCanFor(UDisks2ActionKind::Repair, record);
+}
+
+bool UDisks2StorageActions::check(DeviceRecord *record)
+{
+    if (!record || !isLive())
+        return false;
+    const QString node = nodeOf(record);
+    const UDisks2Answer answer = checkFilesystem(node);
+    if (answer.error != Vorlix::NoError) {
+        qCWarning(lcUdisks).noquote()
+            << QStringLiteral("Checking %1 failed: %2 (error %3)")
+                   .arg(node.isEmpty() ? record->data.udi : node, answer.errorData.toString(),
+                       QString::number(uint(answer.error)));
+        return false;
+    }
+    return answer.value;
+}
+
+bool UDisks2StorageActions::repair(DeviceRecord *record)
+{
+    return record && start(UDisks2ActionKind::Repair, record);
+}
+
 void UDisks2StorageActions::abandon(DeviceRecord *record)
 {
     const auto running = record->findChildren<UDisks2Action *>(Qt::FindDirectChildrenOnly);
@@ -67,13 +125,9 @@ void UDisks2StorageActions::abandon(DeviceRecord *record)
 
 bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
 {
-    // A snapshot of another machine's tree has nothing the daemon could act on.
-    if (!m_manager || m_manager->eventSource().isEmpty())
+    if (!isLive())
         return false;
-    // Shares are mounted by other means than the daemon's; an empty node says so.
-    const QString node = record->data.offers(Vorlix::DeviceInterface::NetworkShare)
-        ? QString()
-        : record->data.block.node;
+    const QString node = nodeOf(record);
     // A child of the record: it ends with the device, answered by abandon().
     UDisks2Action *action = UDisks2Action::start(kind, node, record);
     if (!action)
@@ -98,6 +152,11 @@ bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
         break;
     case UDisks2ActionKind::Eject:
         Q_EMIT record->ejectRequested(udi);
+        break;
+    case UDisks2ActionKind::Repair:
+        Q_EMIT record->repairRequested(udi);
+        break;
+    case UDisks2ActionKind::Check:
         break;
     }
     return true;

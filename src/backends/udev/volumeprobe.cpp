@@ -1,7 +1,9 @@
 #include "volumeprobe_p.h"
 
 #include <blkid/blkid.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vorlix::Backends::UDev
 {
@@ -21,9 +23,18 @@ ProbedVolume probeVolume(const QByteArray &path)
     if (::stat(path.constData(), &st) != 0 || !(S_ISBLK(st.st_mode) || S_ISREG(st.st_mode))) {
         return result;
     }
-    // libblkid opens read-only and non-blocking, so an empty drive does not stall us.
-    blkid_probe probe = blkid_new_probe_from_filename(path.constData());
-    if (!probe) {
+    // Opened here, read-only and non-blocking, so that an empty drive does not stall us
+    // whatever libblkid's own open would do.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return result;
+    }
+    blkid_probe probe = blkid_new_probe();
+    if (!probe || blkid_probe_set_device(probe, fd, 0, 0) != 0) {
+        if (probe) {
+            blkid_free_probe(probe);
+        }
+        ::close(fd);
         return result;
     }
     blkid_probe_enable_superblocks(probe, 1);
@@ -41,6 +52,7 @@ ProbedVolume probeVolume(const QByteArray &path)
         result.partitionTable = lookup(probe, "PTTYPE");
     }
     blkid_free_probe(probe);
+    ::close(fd);
     return result;
 }
 }
