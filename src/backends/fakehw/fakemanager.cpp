@@ -14,7 +14,8 @@ using DeviceState = QExplicitlySharedDataPointer<FakeDevice::Private>;
 
 using Owner = QExplicitlySharedDataPointer<FakeDeviceOwner>;
 
-DeviceState newState(const QString &udi, const FakePropertyList &properties, const Owner &owner = Owner())
+DeviceState newState(
+    const QString &udi, const FakePropertyList &properties, const Owner &owner = Owner())
 {
     DeviceState state(new FakeDevice::Private(udi, properties));
     state->owner = owner;
