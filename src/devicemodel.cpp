@@ -642,7 +642,8 @@ bool DeviceModelPrivate::needsWatching(const QString &udi) const
 
 void DeviceModelPrivate::backendChanged(const QString &udi)
 {
-    // A watched device has told the model already, through its own signals, which come first.
+    // A watched device has told the model already: its generic interface's propertyChanged
+    // comes before the announcement.
     if (!built || textInvalid || !(propertyChecks || tree) || watchers.contains(udi)) {
         return;
     }
