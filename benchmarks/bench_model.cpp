@@ -20,7 +20,8 @@
 //         Device::listFromQuery() of the same predicate and the end of its list; every device
 //         holds a handle, as in the query benchmarks.
 // change: one property change of a listed volume until the model's dataChanged has been
-//         delivered, at 10 000 devices against the same at 100.
+//         delivered, at 10 000 devices against the same at 100; its row read first (watched),
+//         or not (heard through the backend's announcement).
 
 namespace
 {
@@ -79,7 +80,7 @@ std::pair<double, double> buildRound(const QString &machine, const QString &text
 }
 
 // Seconds per property change that the model turns into dataChanged, in a fresh thread.
-double changeRound(const QString &machine, const QString &text, bool tree)
+double changeRound(const QString &machine, const QString &text, bool tree, bool read)
 {
     double seconds = 0;
     VorlixBench::useMachine(machine);
@@ -90,7 +91,9 @@ double changeRound(const QString &machine, const QString &text, bool tree)
         model.setPredicateText(text);
         const int row = model.rowCount() / 2;
         const QModelIndex index = model.index(row, 0);
-        (void)model.data(index); // watched from now on
+        if (read) {
+            (void)model.data(index); // watched from now on
+        }
         const Vorlix::Device device = model.device(index);
         auto *fake = qobject_cast<Vorlix::Backends::Fake::FakeDevice *>(
             Vorlix::BackendAccess::backendDevice(device));
@@ -156,20 +159,23 @@ int main(int argc, char **argv)
         const char *title;
         const char *predicate;
         bool tree;
+        bool read = true;
     };
     const ChangeCase changes[] = {
         { "change, flat", "IS StorageVolume", false },
         { "change, flat", "[IS StorageVolume AND StorageVolume.usage == 'FileSystem']", false },
         { "change, tree", "", true },
+        { "change, flat, row unread", "[IS StorageVolume AND StorageVolume.usage == 'FileSystem']",
+            false, false },
     };
     for (const ChangeCase &change : changes) {
         QList<double> ratios;
         QList<double> large;
         for (int i = 0; i < rounds; ++i) {
-            const double at10k
-                = changeRound(machines.value(10000), QLatin1String(change.predicate), change.tree);
-            const double at100
-                = changeRound(machines.value(100), QLatin1String(change.predicate), change.tree);
+            const double at10k = changeRound(
+                machines.value(10000), QLatin1String(change.predicate), change.tree, change.read);
+            const double at100 = changeRound(
+                machines.value(100), QLatin1String(change.predicate), change.tree, change.read);
             ratios.append(at10k / at100);
             large.append(at10k);
         }

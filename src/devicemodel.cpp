@@ -196,6 +196,11 @@ void DeviceModelWatcher::changed()
     m_model->post(DeviceModelPrivate::Changed, QString(m_udi));
 }
 
+void DeviceModelBackendWatcher::devicePropertiesChanged(const QString &udi)
+{
+    m_model->backendChanged(udi);
+}
+
 // --- DeviceModelPrivate -----------------------------------------------------------
 
 DeviceModelPrivate::DeviceModelPrivate(DeviceModel *q)
@@ -356,15 +361,20 @@ void DeviceModelPrivate::fill()
                 parent->children.append(node);
             }
         }
+        listenToBackends();
         if (propertyChecks) {
             // A device of the types the predicate concerns may come to match.
             const QStringList order = candidateOrder();
             for (const QString &udi : order) {
-                watch(Device(udi), udi);
+                if (needsWatching(udi)) {
+                    watch(Device(udi), udi);
+                }
             }
         } else if (tree) {
             for (Node *node : std::as_const(rows)) {
-                watch(node->device, node->udi());
+                if (needsWatching(node->udi())) {
+                    watch(node->device, node->udi());
+                }
             }
         }
     }
@@ -604,6 +614,42 @@ void DeviceModelPrivate::watch(const Device &device, const QString &udi) const
     }
 }
 
+void DeviceModelPrivate::listenToBackends()
+{
+    announcingPrefixes.clear();
+    const QList<QObject *> backends = DeviceManagerPrivate::instance()->managerBackends();
+    for (QObject *object : backends) {
+        auto *backend = qobject_cast<Ifaces::DeviceManager *>(object);
+        if (!backend
+            || backend->metaObject()->indexOfSignal("devicePropertiesChanged(QString)") < 0) {
+            continue;
+        }
+        QObject::connect(backend, SIGNAL(devicePropertiesChanged(QString)), &backendWatcher,
+            SLOT(devicePropertiesChanged(QString)), Qt::UniqueConnection);
+        announcingPrefixes.append(backend->udiPrefix());
+    }
+}
+
+bool DeviceModelPrivate::needsWatching(const QString &udi) const
+{
+    for (const QString &prefix : announcingPrefixes) {
+        if (udi.startsWith(prefix)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DeviceModelPrivate::backendChanged(const QString &udi)
+{
+    // A watched device has told the model already: its generic interface's propertyChanged
+    // comes before the announcement.
+    if (!built || textInvalid || !(propertyChecks || tree) || watchers.contains(udi)) {
+        return;
+    }
+    post(Changed, udi);
+}
+
 void DeviceModelPrivate::unwatch(const QString &udi)
 {
     if (DeviceModelWatcher *watcher = watchers.take(udi)) {
@@ -667,10 +713,10 @@ void DeviceModelPrivate::deviceAdded(const QString &udi)
     if (matches(device)) {
         qCDebug(lcModel) << "device model" << q << "adds" << udi;
         insertNode(device, udi);
-        if (propertyChecks || tree) {
+        if ((propertyChecks || tree) && needsWatching(udi)) {
             watch(device, udi);
         }
-    } else if (propertyChecks && candidateOrder().contains(udi)) {
+    } else if (propertyChecks && needsWatching(udi) && candidateOrder().contains(udi)) {
         watch(device, udi);
     }
 }
@@ -902,9 +948,9 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         return QVariant();
     }
     DeviceModelPrivate::Node *node = d->nodeOf(index);
-    if (!d->propertyChecks && !d->tree) {
-        d->watch(node->device, node->udi()); // someone looks: changes matter from now on
-    }
+    // Someone looks: every change of the row matters from now on, also those no backend
+    // announces (the free space a frontend reads again).
+    d->watch(node->device, node->udi());
     if (role == Qt::DisplayRole) {
         role = DisplayNameRole;
     }

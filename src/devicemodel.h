@@ -28,9 +28,11 @@ class Predicate;
  * such a change moves in or out. One change costs a few rows' work; only a change of the
  * restriction or of the mode resets the model.
  *
- * A device is watched for changes from the first read of its row's data on, or at once when
- * the predicate looks at properties or the model is a tree (its membership or place may
- * change then).
+ * A device is watched for changes from the first read of its row's data on. When the
+ * predicate looks at properties or the model is a tree (membership or place may change then),
+ * the changes of the devices nobody read are heard too: through one connection to a backend
+ * that announces every change of its devices (the fake backend), else by watching each of
+ * them at once (the live backend).
  *
  * Every row has one column; its data are given by role. The roles and their names (for QML
  * delegates) are listed in docs/model.md: the general properties of a device (udi, vendor,

@@ -46,6 +46,23 @@ private:
     QString m_udi;
 };
 
+/// Hears the backends that announce every change of their devices (see Ifaces::DeviceManager).
+class DeviceModelBackendWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceModelBackendWatcher(DeviceModelPrivate *model)
+        : m_model(model)
+    {
+    }
+
+public Q_SLOTS:
+    void devicePropertiesChanged(const QString &udi);
+
+private:
+    DeviceModelPrivate *m_model;
+};
+
 /// What a role reads: a general property, or a property of one interface.
 struct DeviceModelRole
 {
@@ -125,6 +142,12 @@ public:
     static void renumber(Node *parent, int from);
 
     void watch(const Device &device, const QString &udi) const;
+    /// Listens to the backends that announce their changes; notes their UDI prefixes.
+    void listenToBackends();
+    /// Whether @p udi's changes reach the model only if it watches the device itself.
+    bool needsWatching(const QString &udi) const;
+    /// A backend announced a change of @p udi.
+    void backendChanged(const QString &udi);
     void unwatch(const QString &udi);
     void retire(DeviceModelWatcher *watcher);
 
@@ -164,6 +187,8 @@ public:
     // Devices watched for changes: rows, and candidates that may come to match.
     mutable QHash<QString, DeviceModelWatcher *> watchers;
     QList<DeviceModelWatcher *> retired; // cut off, deleted at the next event
+    DeviceModelBackendWatcher backendWatcher { this };
+    QStringList announcingPrefixes; // of the backends backendWatcher hears
     struct PendingEvent
     {
         Event kind;

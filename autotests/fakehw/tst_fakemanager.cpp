@@ -26,6 +26,7 @@ private Q_SLOTS:
     void queries();
     void createDevice();
     void plugAndUnplug();
+    void announcesChanges();
     void formatRules();
     void textsAsGiven();
     void changesStayWithTheirDevice_data();
@@ -155,6 +156,45 @@ void TestFakeManager::plugAndUnplug()
     manager.plug(QStringLiteral(P "/never"));
     manager.unplug(QStringLiteral(P "/never"));
     QCOMPARE(added.count() + removed.count(), 2);
+}
+
+void TestFakeManager::announcesChanges()
+{
+    FakeManager manager(nullptr, testData("core-small.xml"));
+    const QString udi = QStringLiteral(P "/volume");
+    QStringList heard;
+    connect(&manager, &FakeManager::devicePropertiesChanged, this,
+        [&heard](const QString &changed) { heard.append(QStringLiteral("manager ") + changed); });
+    QScopedPointer<QObject> held(manager.createDevice(udi));
+    auto *copy = qobject_cast<FakeDevice *>(held.data());
+    QScopedPointer<QObject> other(manager.createDevice(udi));
+    connect(qobject_cast<FakeDevice *>(other.data()), &FakeDevice::propertyChanged, this,
+        [&heard] { heard.append(QStringLiteral("device")); });
+
+    // Once per change, after the device's own signal; a change that fails is not told.
+    QVERIFY(copy->setProperty(QStringLiteral("label"), QStringLiteral("a")));
+    QVERIFY(copy->setProperty(QStringLiteral("fresh"), 1));
+    QVERIFY(copy->removeProperty(QStringLiteral("fresh")));
+    QVERIFY(!copy->removeProperty(QStringLiteral("fresh")));
+    copy->setBroken(true);
+    QVERIFY(!copy->setProperty(QStringLiteral("label"), QStringLiteral("b")));
+    copy->setBroken(false);
+    const QString told = QStringLiteral("manager ") + udi;
+    QCOMPARE(heard,
+        QStringList({ QStringLiteral("device"), told, QStringLiteral("device"), told,
+            QStringLiteral("device"), told }));
+
+    // A copy that outlives its device, or a device of no manager, reaches nobody.
+    heard.clear();
+    manager.unplug(udi);
+    copy->setProperty(QStringLiteral("label"), QStringLiteral("c"));
+    FakeDevice alone(udi, { { QStringLiteral("label"), QStringLiteral("x") } });
+    alone.setProperty(QStringLiteral("label"), QStringLiteral("y"));
+    QVERIFY(!heard.contains(told));
+    manager.plug(udi);
+    QScopedPointer<QObject> back(manager.createDevice(udi));
+    qobject_cast<FakeDevice *>(back.data())->setProperty(QStringLiteral("label"), 2);
+    QCOMPARE(heard.count(told), 1);
 }
 
 void TestFakeManager::formatRules()

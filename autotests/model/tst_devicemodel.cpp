@@ -111,6 +111,7 @@ private Q_SLOTS:
     void rolesReadTheDevice();
     void rolesAreDocumented();
     void matchAndUnmatchMove();
+    void unreadRowsFollowChanges();
     void dataChangedFollowsInterfaces();
     void predicateChange();
     void removedParentLeavesItsChildren();
@@ -310,6 +311,35 @@ void TestDeviceModel::matchAndUnmatchMove()
     QCOMPARE(reset.count(), 0);
     QCOMPARE(count.count(), 3);
     compareWithFresh(model);
+}
+
+// Rows and candidates nobody has read follow their changes too.
+void TestDeviceModel::unreadRowsFollowChanges()
+{
+    DeviceModel flat;
+    flat.setPredicateText(QStringLiteral("StorageVolume.usage == 'FileSystem'"));
+    DeviceModel tree;
+    tree.setTree(true);
+    QSignalSpy removed(&flat, &DeviceModel::rowsRemoved);
+    QSignalSpy inserted(&flat, &DeviceModel::rowsInserted);
+    QSignalSpy moved(&tree, &DeviceModel::rowsMoved);
+    QCOMPARE(flat.count(), 3);
+    QVERIFY(tree.count() > 0);
+
+    QVERIFY(fake(QStringLiteral(CTRL "/disk_a/part1"))->removeProperty(QStringLiteral("usage")));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toInt(), 0);
+    QVERIFY(fake(QStringLiteral(CTRL "/disk_a/part3"))
+                ->setProperty(QStringLiteral("usage"), QStringLiteral("filesystem")));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(flat.count(), 3);
+    QVERIFY(fake(QStringLiteral(CTRL "/disk_a/part3"))
+                ->setProperty(QStringLiteral("parent"), QStringLiteral(CTRL "/disk_b")));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(tree.indexOf(QStringLiteral(CTRL "/disk_a/part3")).parent(),
+        tree.indexOf(QStringLiteral(CTRL "/disk_b")));
+    compareWithFresh(flat);
+    compareWithFresh(tree);
 }
 
 void TestDeviceModel::dataChangedFollowsInterfaces()
@@ -724,6 +754,16 @@ void TestDeviceModel::hotplugBurstOnTestbed()
             }
         }
     }
+
+    // A change event makes a volume stop matching, and another makes it match again.
+    const QByteArray part = paths.at(0) + "/sde1";
+    umockdev_testbed_set_property(testbed, part.constData(), "ID_FS_USAGE", "other");
+    umockdev_testbed_uevent(testbed, part.constData(), "change");
+    QTRY_COMPARE(flat.count(), volumesBefore + 2 * sticks - 1);
+    umockdev_testbed_set_property(testbed, part.constData(), "ID_FS_USAGE", "filesystem");
+    umockdev_testbed_uevent(testbed, part.constData(), "change");
+    QTRY_COMPARE(flat.count(), volumesBefore + 2 * sticks);
+    compareWithFresh(flat);
 
     for (int n = 0; n < sticks; n += 2) {
         for (int k = n; k < n + 2; ++k) {

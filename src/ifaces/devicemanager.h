@@ -24,6 +24,13 @@ namespace Ifaces
  * managerbase.cpp), owns them and deletes them when the thread ends, after it has deleted
  * the device objects it holds. It connects to deviceAdded/deviceRemoved, which must be
  * emitted in the registry's thread.
+ *
+ * Optional: a backend that can tell when anything about any of its devices changes declares
+ * the signal `devicePropertiesChanged(const QString &udi)`, emitted once per change after
+ * the device's own change signals, in the registry's thread. Whoever must follow every
+ * device (a model whose filter reads properties) then listens to the backend once instead
+ * of to each device; without it they watch each device. It is found by name through the
+ * meta-object, so the contract itself declares nothing.
  */
 class VORLIX_EXPORT DeviceManager : public QObject
 {

@@ -2,6 +2,7 @@
 
 #include <Vorlix/private/deviceinterfacetypes_p.h>
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakemanager.h>
 
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -147,6 +148,16 @@ QString FakeDevice::Private::parentUdi() const
     return parent ? Convert::toText(*parent) : QString();
 }
 
+void FakeDevice::Private::announceChange()
+{
+    // After the device's own signals: whoever hears the manager reads the new state through
+    // interfaces that have already followed it. A device unplugged by one of their receivers
+    // has no owner any more.
+    if (FakeManager *manager = owner ? owner->manager : nullptr) {
+        Q_EMIT manager->devicePropertiesChanged(udi);
+    }
+}
+
 bool FakeDevice::Private::offers(int type) const
 {
     if (!typeTable().isEnumerator(type)) {
@@ -289,10 +300,13 @@ bool FakeDevice::setProperty(const QString &key, const QVariant &value)
         return false;
     }
     const bool existed = d->properties.insert(key, value);
-    if (FakeDeviceSignals *source = d->existingSignalSource()) {
+    // A receiver may end this copy (by unplugging the device): the state stays for the rest.
+    const QExplicitlySharedDataPointer<Private> state = d;
+    if (FakeDeviceSignals *source = state->existingSignalSource()) {
         Q_EMIT source->propertyChanged(
             Change { { key, existed ? PropertyModified : PropertyAdded } });
     }
+    state->announceChange();
     return true;
 }
 
@@ -301,9 +315,11 @@ bool FakeDevice::removeProperty(const QString &key)
     if (d->broken || !d->properties.remove(key)) {
         return false;
     }
-    if (FakeDeviceSignals *source = d->existingSignalSource()) {
+    const QExplicitlySharedDataPointer<Private> state = d;
+    if (FakeDeviceSignals *source = state->existingSignalSource()) {
         Q_EMIT source->propertyChanged(Change { { key, PropertyRemoved } });
     }
+    state->announceChange();
     return true;
 }
 

@@ -21,6 +21,8 @@ namespace Backends
 {
 namespace Fake
 {
+class FakeManager;
+
 /// The signals of one device's shared state, which every listened-to copy relays.
 class FakeDeviceSignals : public QObject
 {
@@ -36,6 +38,16 @@ struct FakeDeviceExtras
     FakeDeviceSignals source;
     QString lockReason;
     bool locked = false;
+};
+
+/**
+ * The manager a loaded device belongs to, shared by all of that manager's device states: the
+ * manager clears it when it ends, so a state that outlives it (a copy still held) reaches
+ * nobody.
+ */
+struct FakeDeviceOwner : public QSharedData
+{
+    FakeManager *manager = nullptr;
 };
 
 /// What a device's interface list says, derived once per distinct list and shared.
@@ -61,6 +73,8 @@ public:
 
     bool offers(int type) const;
     QString parentUdi() const;
+    /// Tells the owning manager, if any, that a property of this device changed.
+    void announceChange();
 
     /// The source of this state's signals and its lock, made on first use (from any thread).
     FakeDeviceExtras *extras();
@@ -84,6 +98,8 @@ public:
     // The interface list as bits of the type numbers it names (derived with it, never
     // changed), so answering a query costs no string work.
     QSharedPointer<const OfferedTypes> offered;
+    // Set for the manager's loaded devices only: told of every change, for all of them at once.
+    QExplicitlySharedDataPointer<FakeDeviceOwner> owner;
 
 private:
     QAtomicPointer<FakeDeviceExtras> m_extras;

@@ -12,9 +12,14 @@ namespace
 {
 using DeviceState = QExplicitlySharedDataPointer<FakeDevice::Private>;
 
-DeviceState newState(const QString &udi, const FakePropertyList &properties)
+using Owner = QExplicitlySharedDataPointer<FakeDeviceOwner>;
+
+DeviceState newState(
+    const QString &udi, const FakePropertyList &properties, const Owner &owner = Owner())
 {
-    return DeviceState(new FakeDevice::Private(udi, properties));
+    DeviceState state(new FakeDevice::Private(udi, properties));
+    state->owner = owner;
+    return state;
 }
 }
 
@@ -33,6 +38,17 @@ public:
     // The file as read, shared with the managers of other threads that read it unchanged;
     // the devices' property maps share its texts.
     QSharedPointer<const Machine> machine;
+    // What the loaded devices' states announce their changes through.
+    Owner owner { new FakeDeviceOwner };
+    /// Loads @p state as @p udi; a state it replaces announces nothing any more.
+    void load(const QString &udi, const DeviceState &state)
+    {
+        DeviceState &slot = loadedDevices[udi];
+        if (slot) {
+            slot->owner.reset();
+        }
+        slot = state;
+    }
 };
 
 FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
@@ -42,6 +58,7 @@ FakeManager::FakeManager(QObject *parent, const QString &xmlFile)
     [[maybe_unused]] static const int once
         = qRegisterMetaType<FakeDevice *>("Vorlix::Backends::Fake::FakeDevice*");
     d->xmlFile = xmlFile;
+    d->owner->manager = this;
     parseMachineFile();
 }
 
@@ -53,6 +70,7 @@ thread_local FakeManager *threadInstance = nullptr;
 
 FakeManager::~FakeManager()
 {
+    d->owner->manager = nullptr;
     if (threadInstance == this) {
         threadInstance = nullptr;
     }
@@ -128,7 +146,7 @@ void FakeManager::plug(const QString &udi)
     const FakePropertyList properties = it.value();
     d->hiddenDevices.erase(it);
     // Replaces a device loaded again by a reread since it was unplugged.
-    d->loadedDevices.insert(udi, newState(udi, properties));
+    d->load(udi, newState(udi, properties, d->owner));
     d->devicesOfType.clear();
     Q_EMIT deviceAdded(udi);
 }
@@ -143,6 +161,7 @@ void FakeManager::unplug(const QString &udi)
     // as it used to delete its own device object then.
     const DeviceState device = it.value();
     d->loadedDevices.erase(it);
+    device->owner.reset(); // a copy still held changes a device the manager no longer has
     d->devicesOfType.clear();
     d->hiddenDevices.insert(udi, device->properties);
     Q_EMIT deviceRemoved(udi);
@@ -174,7 +193,7 @@ void FakeManager::parseMachineFile()
             continue;
         }
         // A later entry replaces an earlier one.
-        d->loadedDevices.insert(entry.udi, newState(entry.udi, entry.properties));
+        d->load(entry.udi, newState(entry.udi, entry.properties, d->owner));
         d->devicesOfType.clear();
         Q_EMIT deviceAdded(entry.udi);
     }

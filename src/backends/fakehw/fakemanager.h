@@ -75,6 +75,14 @@ public:
     /// How the last reading of this manager's machine file went.
     LoadStatus loadStatus() const;
 
+Q_SIGNALS:
+    /**
+     * A property of the loaded device @p udi was set, added or removed: once per change,
+     * after the device's own signals, in the thread that made the change. The optional
+     * notification of the backend contract (see Ifaces::DeviceManager).
+     */
+    void devicePropertiesChanged(const QString &udi);
+
 public Q_SLOTS:
     /// Brings back a device unplugged before, with the properties it had then.
     void plug(const QString &udi);
