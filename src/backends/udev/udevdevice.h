@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include "devicerecord_p.h"
+#include "store/devicerecord_p.h"
 
 #include <Vorlix/private/ifaces/device.h>
 

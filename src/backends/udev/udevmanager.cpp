@@ -1,15 +1,15 @@
 #include "udevmanager.h"
 
-#include "blockreader_p.h"
-#include "devicesource_p.h"
-#include "platformsources_p.h"
-#include "computerreader_p.h"
-#include "mounttable_p.h"
-#include "storageactions_p.h"
-#include "sysfs_p.h"
+#include "events/ueventmonitor_p.h"
+#include "readers/blockreader_p.h"
+#include "readers/computerreader_p.h"
+#include "readers/mounttable_p.h"
+#include "readers/sysfs_p.h"
+#include "readers/udevmappings_p.h"
+#include "store/devicesource_p.h"
+#include "store/platformsources_p.h"
 #include "udevdevice.h"
-#include "udevmappings_p.h"
-#include "ueventmonitor_p.h"
+#include "udisks/storageactions_p.h"
 
 #include <Vorlix/genericinterface.h>
 

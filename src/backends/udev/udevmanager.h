@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include "devicerecord_p.h"
+#include "store/devicerecord_p.h"
 #include "udevbackend.h"
 
 #include <Vorlix/private/ifaces/devicemanager.h>
