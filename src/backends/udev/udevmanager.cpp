@@ -1,7 +1,6 @@
 #include "udevmanager.h"
 
 #include "events/ueventmonitor_p.h"
-#include "readers/blockreader_p.h"
 #include "readers/computerreader_p.h"
 #include "readers/mounttable_p.h"
 #include "readers/sysfs_p.h"
@@ -628,7 +627,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         // Only the mount table changed: the properties read last still stand.
         data.properties = record->data.properties;
     } else if (record->attributesLoaded) {
-        BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
+        m_sysfs.addAttributes(data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
     if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
@@ -727,7 +726,7 @@ void UDevManager::loadAttributes(DeviceRecord *record)
         return;
     }
     record->attributesLoaded = true;
-    BlockReader::addAttributes(d->m_sysfs, record->data.sysPath, record->data.properties);
+    d->m_sysfs.addAttributes(record->data.sysPath, record->data.properties);
 }
 
 StorageActions *UDevManager::actions() const

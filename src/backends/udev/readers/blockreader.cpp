@@ -783,25 +783,4 @@ QList<DeviceData> BlockReader::readPartitions(const Disk &disk) const
     }
     return out;
 }
-
-void BlockReader::addAttributes(
-    const Sysfs &sysfs, const QString &sysPath, QMap<QString, QVariant> &map)
-{
-    if (sysPath.isEmpty()) {
-        return;
-    }
-    const QStringList files = sysfs.regularFiles(sysPath);
-    for (const QString &file : files) {
-        // I/O counters change with every request and no event tells: a value in the map
-        // would be stale as soon as it is read.
-        if (file == QLatin1String("uevent") || file == QLatin1String("stat")
-            || file == QLatin1String("inflight") || map.contains(file)) {
-            continue;
-        }
-        const QString value = sysfs.readText(sysPath + QLatin1Char('/') + file);
-        if (!value.isNull()) {
-            map.insert(file, value);
-        }
-    }
-}
 }

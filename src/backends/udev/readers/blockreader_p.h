@@ -71,11 +71,6 @@ public:
     QString udiFor(const QString &kernelName) const;
     QString discUdiFor(const QString &kernelName) const;
 
-    /// Adds the sysfs attributes of a device directory (regular files that hold text) to
-    /// @p map under their own names, leaving keys it holds already alone.
-    static void addAttributes(
-        const Sysfs &sysfs, const QString &sysPath, QMap<QString, QVariant> &map);
-
 private:
     struct Kernel;
     bool isPartition(const QString &sysPath) const;

@@ -239,6 +239,26 @@ QMap<QString, QString> Sysfs::udevDatabase(const QString &id) const
     return result;
 }
 
+void Sysfs::addAttributes(const QString &sysPath, QMap<QString, QVariant> &map) const
+{
+    if (sysPath.isEmpty()) {
+        return;
+    }
+    const QStringList files = regularFiles(sysPath);
+    for (const QString &file : files) {
+        // I/O counters change with every request and no event tells: a value in the map
+        // would be stale as soon as it is read.
+        if (file == QLatin1String("uevent") || file == QLatin1String("stat")
+            || file == QLatin1String("inflight") || map.contains(file)) {
+            continue;
+        }
+        const QString value = readText(sysPath + QLatin1Char('/') + file);
+        if (!value.isNull()) {
+            map.insert(file, value);
+        }
+    }
+}
+
 bool parseDeviceNumber(const QString &text, int *major, int *minor)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));

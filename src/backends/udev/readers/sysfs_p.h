@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace Vorlix
 {
@@ -70,6 +71,10 @@ public:
     /// The udev database entry ("E:" lines) of a device, empty when udev has none. @p id is
     /// the database key: "b8:0" for a block device, "c189:1", "+power_supply:BAT0", ...
     QMap<QString, QString> udevDatabase(const QString &id) const;
+
+    /// Adds the attributes of a device directory (regular files that hold text) to @p map
+    /// under their own names, leaving keys it holds already alone.
+    void addAttributes(const QString &sysPath, QMap<QString, QVariant> &map) const;
 
 private:
     QString m_root;
