@@ -29,6 +29,10 @@ namespace UDev
  * Reads block devices: a disk (whole device) with its partitions and, for an optical
  * drive, the disc in it. Takes properties from the udev database where udev has an
  * entry, else from the kernel's uevent file and libblkid.
+ *
+ * One job to a file: blockreader.cpp the disk tree (disks, partitions, members and
+ * parents), blockproperties.cpp one device's properties, blockoptical.cpp optical drives
+ * and discs.
  */
 class VORLIX_EXPORT BlockReader
 {
@@ -72,7 +76,27 @@ public:
     QString discUdiFor(const QString &kernelName) const;
 
 private:
-    struct Kernel;
+    /// One kernel block device as sysfs and the udev database describe it.
+    struct Kernel
+    {
+        bool valid = false;
+        QString name;
+        QString sysPath;
+        /// The uevent file's variables, overlaid with udev's database entry when there is one.
+        QMap<QString, QString> props;
+        bool udevKnows = false;
+        int major = 0;
+        int minor = 0;
+        QString node;
+        qulonglong size = 0;
+
+        QString prop(const char *key) const { return props.value(QLatin1String(key)); }
+        bool flag(const char *key) const
+        {
+            return props.value(QLatin1String(key)) == QLatin1String("1");
+        }
+    };
+
     bool isPartition(const QString &sysPath) const;
     bool mayProbe(const Kernel &k) const;
     /// Why a disk is not listed (a RAM disk, an unused loop device, a multipath path);
