@@ -12,11 +12,14 @@
 #include "interfaces/udevstoragevolume.h"
 #include "udevdevice.h"
 
-// The interface class of each type, one line each. Every object is a child of this device.
+#include "deviceinterfacetypes_p.h"
 
-#define VORLIX_UDEV_INTERFACE(TypeName, Class)                                                     \
-    case Vorlix::DeviceInterface::TypeName:                                                        \
-        return new Class(this);
+// The interface class of each type is UDev<Name>, made from the one list of types: a type
+// without its class fails to compile here. Every object is a child of this device.
+
+#define VORLIX_UDEV_INTERFACE(Name, Description)                                                   \
+    case Vorlix::DeviceInterface::Name:                                                            \
+        return new UDev##Name(this);
 
 namespace Vorlix::Backends::UDev
 {
@@ -26,18 +29,7 @@ QObject *UDevDevice::createDeviceInterface(const Vorlix::DeviceInterface::Type &
         return nullptr;
     }
     switch (type) {
-        VORLIX_UDEV_INTERFACE(GenericInterface, UDevGenericInterface)
-        VORLIX_UDEV_INTERFACE(Block, UDevBlock)
-        VORLIX_UDEV_INTERFACE(StorageAccess, UDevStorageAccess)
-        VORLIX_UDEV_INTERFACE(StorageDrive, UDevStorageDrive)
-        VORLIX_UDEV_INTERFACE(OpticalDrive, UDevOpticalDrive)
-        VORLIX_UDEV_INTERFACE(StorageVolume, UDevStorageVolume)
-        VORLIX_UDEV_INTERFACE(OpticalDisc, UDevOpticalDisc)
-        VORLIX_UDEV_INTERFACE(NetworkShare, UDevNetworkShare)
-        VORLIX_UDEV_INTERFACE(Processor, UDevProcessor)
-        VORLIX_UDEV_INTERFACE(Battery, UDevBattery)
-        VORLIX_UDEV_INTERFACE(Camera, UDevCamera)
-        VORLIX_UDEV_INTERFACE(PortableMediaPlayer, UDevPortableMediaPlayer)
+        VORLIX_INTERFACE_TYPES(VORLIX_UDEV_INTERFACE)
     default:
         break;
     }
