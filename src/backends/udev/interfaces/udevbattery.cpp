@@ -43,21 +43,10 @@ void UDevBattery::announce(const QString &sysPath, unsigned changes)
             Q_EMIT(this->*signal)(value, udi);
         }
     };
-    // In the contract's order, so a receiver of a later signal can read the earlier values.
-    emitIf(PresentChange, &UDevBattery::presentStateChanged, r.present);
-    emitIf(ChargePercentChange, &UDevBattery::chargePercentChanged, r.chargePercent);
-    emitIf(CapacityChange, &UDevBattery::capacityChanged, r.capacity);
-    emitIf(PowerSupplyChange, &UDevBattery::powerSupplyStateChanged, r.powerSupply);
-    emitIf(ChargeStateChange, &UDevBattery::chargeStateChanged, int(r.chargeState));
-    emitIf(TimeToEmptyChange, &UDevBattery::timeToEmptyChanged, r.timeToEmpty);
-    emitIf(TimeToFullChange, &UDevBattery::timeToFullChanged, r.timeToFull);
-    emitIf(EnergyChange, &UDevBattery::energyChanged, r.energy);
-    emitIf(EnergyFullChange, &UDevBattery::energyFullChanged, r.energyFull);
-    emitIf(EnergyFullDesignChange, &UDevBattery::energyFullDesignChanged, r.energyFullDesign);
-    emitIf(EnergyRateChange, &UDevBattery::energyRateChanged, r.energyRate);
-    emitIf(VoltageChange, &UDevBattery::voltageChanged, r.voltage);
-    emitIf(TemperatureChange, &UDevBattery::temperatureChanged, r.temperature);
-    emitIf(RemainingTimeChange, &UDevBattery::remainingTimeChanged, r.remainingTime);
+#define VORLIX_BATTERY_FIGURE_ANNOUNCE(Name, field, signal)                                        \
+    emitIf(Name##Change, &UDevBattery::signal, r.field);
+    VORLIX_BATTERY_FIGURES(VORLIX_BATTERY_FIGURE_ANNOUNCE)
+#undef VORLIX_BATTERY_FIGURE_ANNOUNCE
 }
 
 bool UDevBattery::isPresent() const

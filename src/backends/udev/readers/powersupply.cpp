@@ -480,25 +480,12 @@ Reading Tracker::update(
 unsigned changes(const Reading &before, const Reading &after)
 {
     unsigned c = 0;
-    auto mark = [&c](bool differs, Change bit) {
-        if (differs) {
-            c |= bit;
-        }
-    };
-    mark(before.present != after.present, PresentChange);
-    mark(before.chargePercent != after.chargePercent, ChargePercentChange);
-    mark(before.capacity != after.capacity, CapacityChange);
-    mark(before.powerSupply != after.powerSupply, PowerSupplyChange);
-    mark(before.chargeState != after.chargeState, ChargeStateChange);
-    mark(before.timeToEmpty != after.timeToEmpty, TimeToEmptyChange);
-    mark(before.timeToFull != after.timeToFull, TimeToFullChange);
-    mark(before.energy != after.energy, EnergyChange);
-    mark(before.energyFull != after.energyFull, EnergyFullChange);
-    mark(before.energyFullDesign != after.energyFullDesign, EnergyFullDesignChange);
-    mark(before.energyRate != after.energyRate, EnergyRateChange);
-    mark(before.voltage != after.voltage, VoltageChange);
-    mark(before.temperature != after.temperature, TemperatureChange);
-    mark(before.remainingTime != after.remainingTime, RemainingTimeChange);
+#define VORLIX_BATTERY_FIGURE_DIFFERS(Name, field, signal)                                         \
+    if (before.field != after.field) {                                                             \
+        c |= Name##Change;                                                                         \
+    }
+    VORLIX_BATTERY_FIGURES(VORLIX_BATTERY_FIGURE_DIFFERS)
+#undef VORLIX_BATTERY_FIGURE_DIFFERS
     return c;
 }
 }

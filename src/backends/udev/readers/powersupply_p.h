@@ -133,23 +133,38 @@ private:
     double m_estimate = 0;
 };
 
+/**
+ * The figures of a reading that are announced when they change, in the contract's order (a
+ * receiver of a later signal can read the earlier values): X(Name, field, signal) once per
+ * figure, Name##Change its bit in changes(), field the member of Reading, signal the
+ * battery's notification. A new figure is one line here, its member and the contract.
+ */
+// clang-format off
+#define VORLIX_BATTERY_FIGURES(X) \
+    X(Present, present, presentStateChanged) \
+    X(ChargePercent, chargePercent, chargePercentChanged) \
+    X(Capacity, capacity, capacityChanged) \
+    X(PowerSupply, powerSupply, powerSupplyStateChanged) \
+    X(ChargeState, chargeState, chargeStateChanged) \
+    X(TimeToEmpty, timeToEmpty, timeToEmptyChanged) \
+    X(TimeToFull, timeToFull, timeToFullChanged) \
+    X(Energy, energy, energyChanged) \
+    X(EnergyFull, energyFull, energyFullChanged) \
+    X(EnergyFullDesign, energyFullDesign, energyFullDesignChanged) \
+    X(EnergyRate, energyRate, energyRateChanged) \
+    X(Voltage, voltage, voltageChanged) \
+    X(Temperature, temperature, temperatureChanged) \
+    X(RemainingTime, remainingTime, remainingTimeChanged)
+// clang-format on
+
+#define VORLIX_BATTERY_FIGURE_INDEX(Name, field, signal) Name##Index,
+enum FigureIndex : unsigned { VORLIX_BATTERY_FIGURES(VORLIX_BATTERY_FIGURE_INDEX) FigureCount };
+#undef VORLIX_BATTERY_FIGURE_INDEX
+
 /// Which values differ between two readings.
-enum Change : unsigned {
-    PresentChange = 1u << 0,
-    ChargePercentChange = 1u << 1,
-    CapacityChange = 1u << 2,
-    PowerSupplyChange = 1u << 3,
-    ChargeStateChange = 1u << 4,
-    TimeToEmptyChange = 1u << 5,
-    TimeToFullChange = 1u << 6,
-    EnergyChange = 1u << 7,
-    EnergyFullChange = 1u << 8,
-    EnergyFullDesignChange = 1u << 9,
-    EnergyRateChange = 1u << 10,
-    VoltageChange = 1u << 11,
-    TemperatureChange = 1u << 12,
-    RemainingTimeChange = 1u << 13,
-};
+#define VORLIX_BATTERY_FIGURE_CHANGE(Name, field, signal) Name##Change = 1u << Name##Index,
+enum Change : unsigned { VORLIX_BATTERY_FIGURES(VORLIX_BATTERY_FIGURE_CHANGE) };
+#undef VORLIX_BATTERY_FIGURE_CHANGE
 VORLIX_EXPORT unsigned changes(const Reading &before, const Reading &after);
 }
 }
