@@ -73,6 +73,9 @@ public:
     std::unique_ptr<UEventMonitor> monitor;
     std::unique_ptr<MountWatcher> mounts;
     std::unique_ptr<StorageActions> actions;
+    /// What the devices handed out are given; declared after what it names, so gone first.
+    std::unique_ptr<DeviceServices> services;
+    PowerSupplyMonitor *powerSupplies() const;
 
     QHash<QString, RecordPointer> records;
     /// The devices in read order, as handed out; made again after a change.
@@ -663,6 +666,9 @@ UDevManager::UDevManager(const Options &options, QObject *parent)
 {
     d->actions.reset(createStorageActions(this));
     d->enumerate();
+    d->services = std::make_unique<DeviceServices>(d->m_sysfs);
+    d->services->actions = d->actions.get();
+    d->services->powerSupplies = d->powerSupplies();
 }
 
 UDevManager::~UDevManager() = default;
@@ -712,7 +718,7 @@ QObject *UDevManager::createDevice(const QString &udi)
     if (!record) {
         return nullptr;
     }
-    return new UDevDevice(record, this);
+    return new UDevDevice(record, d->services.get());
 }
 
 RecordPointer UDevManager::record(const QString &udi) const
@@ -720,28 +726,14 @@ RecordPointer UDevManager::record(const QString &udi) const
     return d->records.value(udi);
 }
 
-void UDevManager::loadAttributes(DeviceRecord *record)
-{
-    if (record->attributesLoaded) {
-        return;
-    }
-    record->attributesLoaded = true;
-    d->m_sysfs.addAttributes(record->data.sysPath, record->data.properties);
-}
-
-StorageActions *UDevManager::actions() const
-{
-    return d->actions.get();
-}
-
 const Sysfs &UDevManager::sysfs() const
 {
     return d->m_sysfs;
 }
 
-PowerSupplyMonitor *UDevManager::powerSupplies() const
+PowerSupplyMonitor *UDevManager::Private::powerSupplies() const
 {
-    for (const auto &source : d->sources) {
+    for (const auto &source : sources) {
         if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
             return power->monitor();
         }

@@ -2,7 +2,6 @@
 
 #include "events/powersupplymonitor_p.h"
 #include "udevdevice.h"
-#include "udevmanager.h"
 
 namespace Vorlix::Backends::UDev
 {
@@ -10,7 +9,7 @@ using namespace PowerSupply;
 
 UDevBattery::UDevBattery(UDevDevice *device)
     : UDevDeviceInterface(device)
-    , m_monitor(device->manager() ? device->manager()->powerSupplies() : nullptr)
+    , m_monitor(device->services() ? device->services()->powerSupplies : nullptr)
 {
     if (m_monitor) {
         m_monitor->watch();

@@ -22,8 +22,8 @@ const DeviceData &UDevDeviceInterface::data() const
     return m_device->data();
 }
 
-UDevManager *UDevDeviceInterface::manager() const
+DeviceServices *UDevDeviceInterface::services() const
 {
-    return m_device->manager();
+    return m_device->services();
 }
 }

@@ -21,8 +21,8 @@ namespace Backends
 {
 namespace UDev
 {
+class DeviceServices;
 class UDevDevice;
-class UDevManager;
 
 /**
  * Base of every interface class of the live backend: a child of the device it was made
@@ -40,7 +40,8 @@ public:
     UDevDevice *device() const { return m_device; }
     DeviceRecord *record() const;
     const DeviceData &data() const;
-    UDevManager *manager() const;
+    /// What the device was given by its manager; null once the manager is gone.
+    DeviceServices *services() const;
 
 private:
     UDevDevice *m_device;

@@ -1,7 +1,6 @@
 #include "interfaces/udevgenericinterface.h"
 
 #include "udevdevice.h"
-#include "udevmanager.h"
 
 namespace Vorlix::Backends::UDev
 {
@@ -9,8 +8,8 @@ UDevGenericInterface::UDevGenericInterface(UDevDevice *device)
     : UDevDeviceInterface(device)
 {
     // From now on changes of attributes are compared too, so they are announced.
-    if (UDevManager *m = manager()) {
-        m->loadAttributes(record());
+    if (DeviceServices *s = services()) {
+        s->loadAttributes(record());
     }
     connect(record(), &DeviceRecord::propertyChanged, this, &UDevGenericInterface::propertyChanged);
     connect(record(), &DeviceRecord::conditionRaised, this, &UDevGenericInterface::conditionRaised);

@@ -1,6 +1,6 @@
 #include "interfaces/udevopticaldrive.h"
 
-#include "udevmanager.h"
+#include "udevdevice.h"
 #include "udisks/storageactions_p.h"
 
 namespace Vorlix::Backends::UDev
@@ -38,8 +38,7 @@ QList<int> UDevOpticalDrive::writeSpeeds() const
 
 bool UDevOpticalDrive::eject()
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->eject(record());
 }
 }

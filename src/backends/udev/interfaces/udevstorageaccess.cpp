@@ -1,6 +1,6 @@
 #include "interfaces/udevstorageaccess.h"
 
-#include "udevmanager.h"
+#include "udevdevice.h"
 #include "udisks/storageactions_p.h"
 
 namespace Vorlix::Backends::UDev
@@ -42,43 +42,37 @@ bool UDevStorageAccess::isEncrypted() const
 
 bool UDevStorageAccess::setup()
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->setup(record());
 }
 
 bool UDevStorageAccess::teardown()
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->teardown(record());
 }
 
 bool UDevStorageAccess::canCheck() const
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->canCheck(record());
 }
 
 bool UDevStorageAccess::check()
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->check(record());
 }
 
 bool UDevStorageAccess::canRepair() const
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->canRepair(record());
 }
 
 bool UDevStorageAccess::repair()
 {
-    UDevManager *m = manager();
-    StorageActions *actions = m ? m->actions() : nullptr;
+    StorageActions *actions = services() ? services()->actions : nullptr;
     return actions && actions->repair(record());
 }
 }
