@@ -3,9 +3,11 @@
 #include "events/ueventmonitor_p.h"
 #include "readers/computerreader_p.h"
 #include "readers/mounttable_p.h"
+#include "readers/sharereader_p.h"
 #include "readers/sysfs_p.h"
 #include "readers/udevmappings_p.h"
 #include "store/devicesource_p.h"
+#include "store/mountoverlay_p.h"
 #include "store/platformsources_p.h"
 #include "udevdevice.h"
 #include "udisks/storageactions_p.h"
@@ -58,7 +60,6 @@ public:
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
     void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
     void remove(const QString &udi);
-    DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
     void indexSpreadFileSystems();
     /// The devices of @p type below @p parentUdi (either may be left open), in read order.
@@ -109,17 +110,8 @@ public:
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
 
-    // The mount table by device number, source node and (for file systems spread over
-    // several devices) UUID, as indexes into its entries.
-    QHash<quint64, QList<int>> mountsByNumber;
-    QHash<QString, QList<int>> mountsBySource;
-    QHash<QString, QList<int>> mountsByUuid;
+    MountOverlay overlay;
 };
-
-static quint64 numberKey(int major, int minor)
-{
-    return (quint64(quint32(major)) << 32) | quint32(minor);
-}
 
 UDevManager::Private::Private(UDevManager *q, const Options &options)
     : q(q)
@@ -161,7 +153,7 @@ void UDevManager::Private::enumerate()
         source->enumerate();
     }
     indexSpreadFileSystems();
-    if (!mountsByUuid.isEmpty()) {
+    if (overlay.hasSpread()) {
         refreshMounts();
     }
     refreshShares();
@@ -223,7 +215,7 @@ void UDevManager::Private::resync()
         }
     }
     indexSpreadFileSystems();
-    if (!mountsByUuid.isEmpty()) {
+    if (overlay.hasSpread()) {
         refreshMounts();
     }
     refreshShares();
@@ -394,82 +386,13 @@ QString UDevManager::Private::nearestDevice(const QString &sysPath) const
 
 void UDevManager::Private::indexMounts()
 {
-    mountsByNumber.clear();
-    mountsBySource.clear();
-    mountsByUuid.clear();
-    const QList<MountEntry> &entries = mounts->entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        const MountEntry &entry = entries.at(i);
-        if (entry.major >= 0) {
-            mountsByNumber[numberKey(entry.major, entry.minor)].append(i);
-        }
-        for (const QString &source : entry.deviceNodes()) {
-            mountsBySource[source].append(i);
-            // /dev/mapper/x and /dev/disk/by-*/ names are links to the node.
-            const QString resolved = m_sysfs.resolve(source);
-            if (!resolved.isEmpty() && resolved != source) {
-                mountsBySource[resolved].append(i);
-            }
-        }
-    }
-}
-
-DeviceData UDevManager::Private::withMounts(const DeviceData &base) const
-{
-    DeviceData data = base;
-    if (!data.offers(Type::Block)) {
-        return data;
-    }
-    const QList<MountEntry> &entries = mounts->entries();
-    QList<int> found = mountsByNumber.value(numberKey(data.block.major, data.block.minor));
-    // btrfs and a few others report a device number of their own; the source names the node.
-    for (int i : mountsBySource.value(data.block.node)) {
-        if (!found.contains(i)) {
-            found.append(i);
-        }
-    }
-    // A file system spread over several devices is mounted from one of them and is as much
-    // mounted on each.
-    if (!data.volume.uuid.isEmpty()) {
-        for (int i : mountsByUuid.value(data.volume.uuid)) {
-            if (!found.contains(i)) {
-                found.append(i);
-            }
-        }
-    }
-    if (found.isEmpty() || data.offers(Type::OpticalDrive)) {
-        return data;
-    }
-    std::sort(found.begin(), found.end());
-    // Whole mounts before bind mounts of a subdirectory, each in table order.
-    QStringList whole;
-    QStringList bound;
-    for (int i : std::as_const(found)) {
-        const MountEntry &entry = entries.at(i);
-        (entry.root == QLatin1String("/") ? whole : bound).append(entry.target);
-    }
-    data.access.mountPoints = whole + bound;
-    if (!data.offers(Type::StorageVolume)) {
-        data.interfaces << Type::StorageVolume;
-    }
-    if (data.volume.usage == Vorlix::StorageVolume::Unused
-        || data.volume.usage == Vorlix::StorageVolume::PartitionTable) {
-        data.volume.usage = Vorlix::StorageVolume::FileSystem;
-        data.volume.ignored = false;
-        data.access.ignored = false;
-    }
-    if (data.volume.fsType.isEmpty()) {
-        data.volume.fsType = entries.at(found.first()).fsType;
-    }
-    data.interfaces << Type::StorageAccess;
-    return data;
+    overlay.index(mounts->entries(), m_sysfs);
 }
 
 void UDevManager::Private::indexSpreadFileSystems()
 {
     // A file system spread over several devices is mounted from one of them, named by the
     // source; the UUID it shares with the others stands for all.
-    mountsByUuid.clear();
     static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
     QHash<QString, QString> uuidByNode;
     for (const RecordPointer &record : std::as_const(records)) {
@@ -478,16 +401,7 @@ void UDevManager::Private::indexSpreadFileSystems()
             uuidByNode.insert(base.block.node, base.volume.uuid);
         }
     }
-    if (uuidByNode.isEmpty()) {
-        return;
-    }
-    const QList<MountEntry> &entries = mounts->entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString uuid = uuidByNode.value(entries.at(i).source);
-        if (!uuid.isEmpty()) {
-            mountsByUuid[uuid].append(i);
-        }
-    }
+    overlay.indexSpread(mounts->entries(), uuidByNode);
 }
 
 QStringList UDevManager::Private::query(const QString &parentUdi, Type type) const
@@ -519,40 +433,20 @@ void UDevManager::Private::refreshMounts()
 void UDevManager::Private::refreshShares()
 {
     const QString sharePrefix = prefix + QLatin1String("/share");
-    QHash<QString, DeviceData> shares;
-    QStringList shareOrder;
-    for (const MountEntry &entry : mounts->entries()) {
-        const auto type = Mapping::shareType(entry.fsType);
-        if (type == Vorlix::NetworkShare::Unknown) {
-            continue;
-        }
-        DeviceData share;
-        share.udi = sharePrefix + entry.target;
-        share.parentUdi = m_computerUdi;
-        share.interfaces << Type::GenericInterface << Type::NetworkShare << Type::StorageAccess;
-        share.share.type = type;
-        share.share.url = Mapping::shareUrl(entry.fsType, entry.source);
-        share.access.mountPoints = QStringList { entry.target };
-        share.product = share.share.url.isValid() ? share.share.url.toString() : entry.source;
-        share.description = share.product;
-        share.properties.insert(QStringLiteral("source"), entry.source);
-        share.properties.insert(QStringLiteral("target"), entry.target);
-        share.properties.insert(QStringLiteral("fstype"), entry.fsType);
-        share.properties.insert(QStringLiteral("options"), entry.options);
-        // The last mount on a directory is the one that is seen there.
-        if (!shares.contains(share.udi)) {
-            shareOrder.append(share.udi);
-        }
-        shares.insert(share.udi, share);
+    const QList<DeviceData> shares = readShares(mounts->entries(), sharePrefix, m_computerUdi);
+    QSet<QString> listed;
+    listed.reserve(shares.size());
+    for (const DeviceData &share : shares) {
+        listed.insert(share.udi);
     }
     const QStringList udis = order();
     for (const QString &udi : udis) {
-        if (udi.startsWith(sharePrefix) && !shares.contains(udi)) {
+        if (udi.startsWith(sharePrefix) && !listed.contains(udi)) {
             remove(udi);
         }
     }
-    for (const QString &udi : std::as_const(shareOrder)) {
-        store(shares.value(udi), QString());
+    for (const DeviceData &share : shares) {
+        store(share, QString());
     }
 }
 
@@ -599,7 +493,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     if (seen) {
         seen->insert(base.udi);
     }
-    DeviceData data = withMounts(base);
+    DeviceData data = overlay.apply(base, mounts->entries());
     RecordPointer record = records.value(base.udi);
     // A tree read from elsewhere tells nothing of when its drives came: a record of it is
     // the same whenever it is made.
