@@ -1,5 +1,6 @@
 #include "udevmanager.h"
 
+#include "events/eventdispatch_p.h"
 #include "events/ueventmonitor_p.h"
 #include "readers/computerreader_p.h"
 #include "readers/mounttable_p.h"
@@ -13,8 +14,6 @@
 #include "udisks/storageactions_p.h"
 
 #include <Vorlix/genericinterface.h>
-
-#include "vorlixlogging_p.h"
 
 #include <QSet>
 
@@ -33,7 +32,6 @@ public:
     Private(UDevManager *q, const Options &options);
 
     void enumerate();
-    void handleEvents(const QList<UEvent> &events);
     /// Takes what the event socket holds now, without blocking: every list is current,
     /// whether or not the thread runs an event loop.
     void drain();
@@ -189,7 +187,7 @@ void UDevManager::Private::drain()
     if (pending.lost) {
         resync();
     } else if (!pending.events.isEmpty()) {
-        handleEvents(pending.events);
+        dispatchEvents(sources, pending.events);
     }
     draining = false;
 }
@@ -219,35 +217,6 @@ void UDevManager::Private::resync()
         refreshMounts();
     }
     refreshShares();
-}
-
-void UDevManager::Private::handleEvents(const QList<UEvent> &events)
-{
-    // Consecutive events of one source go to it together, so that it can read each device
-    // once for all of them.
-    if (Vorlix::lcUdev().isDebugEnabled()) {
-        for (const UEvent &event : events) {
-            qCDebug(Vorlix::lcUdev) << "event" << event.action << event.subsystem << event.sysPath;
-        }
-    }
-    for (qsizetype first = 0; first < events.size();) {
-        DeviceSource *owner = nullptr;
-        for (const auto &source : sources) {
-            if (source->subsystems().contains(events.at(first).subsystem)) {
-                owner = source.get();
-                break;
-            }
-        }
-        qsizetype end = first + 1;
-        while (end < events.size() && owner
-            && owner->subsystems().contains(events.at(end).subsystem)) {
-            ++end;
-        }
-        if (owner) {
-            owner->handleEvents(events.mid(first, end - first));
-        }
-        first = end;
-    }
 }
 
 const QStringList &UDevManager::Private::order() const
