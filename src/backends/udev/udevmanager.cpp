@@ -7,6 +7,7 @@
 #include "readers/sharereader_p.h"
 #include "readers/sysfs_p.h"
 #include "readers/udevmappings_p.h"
+#include "store/devicelist_p.h"
 #include "store/devicesource_p.h"
 #include "store/mountoverlay_p.h"
 #include "store/platformsources_p.h"
@@ -18,7 +19,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -45,9 +45,9 @@ public:
     // DeviceStore
     void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
     void removeGroup(const QString &group) override;
-    bool hasGroup(const QString &group) const override { return groups.contains(group); }
+    bool hasGroup(const QString &group) const override { return list.hasGroup(group); }
     void removeDevice(const QString &udi) override;
-    RecordPointer record(const QString &udi) const override { return records.value(udi); }
+    RecordPointer record(const QString &udi) const override { return list.record(udi); }
     const Sysfs &sysfs() const override { return m_sysfs; }
     const Options &options() const override { return m_options; }
     QString udiPrefix() const override { return prefix; }
@@ -60,8 +60,6 @@ public:
     void remove(const QString &udi);
     void indexMounts();
     void indexSpreadFileSystems();
-    /// The devices of @p type below @p parentUdi (either may be left open), in read order.
-    QStringList query(const QString &parentUdi, Type type) const;
 
     UDevManager *q;
     Options m_options;
@@ -76,31 +74,8 @@ public:
     std::unique_ptr<DeviceServices> services;
     PowerSupplyMonitor *powerSupplies() const;
 
-    QHash<QString, RecordPointer> records;
-    /// The devices in read order, as handed out; made again after a change.
-    const QStringList &order() const;
-    /// Read order as positions, so that a removal costs the same whatever the number
-    /// of devices.
-    std::map<quint64, QString> sequence;
-    QHash<QString, quint64> position;
-    quint64 nextPosition = 0;
-    mutable QStringList orderList;
-    mutable bool orderStale = false;
-    /// The devices read together from one kernel device, by its name, in read order.
-    QHash<QString, QStringList> groups;
-    QHash<QString, QString> groupOf;
-    /// The first device read from each kernel device (a drive, not its disc).
-    QHash<QString, QString> udiBySysPath;
-    /// The answers to the device queries asked since the list last changed. Asked again, a
-    /// query hands out the very same list, which tells the registry that the records it
-    /// made for it still stand. A device coming, going, or changing its interfaces or parent
-    /// drops them all; order itself is such an answer and changes only then.
-    QHash<std::pair<QString, int>, QStringList> answers;
-    /// The listed devices that name each UDI as their parent: a removal finds a device's
-    /// children without walking every device.
-    QHash<QString, QSet<QString>> children;
-    void addChild(const QString &parentUdi, const QString &udi);
-    void removeChild(const QString &parentUdi, const QString &udi);
+    /// The devices listed, in read order.
+    DeviceList list;
     /// While the machine is read again: every device stored meanwhile.
     QSet<QString> *seen = nullptr;
     bool draining = false;
@@ -195,7 +170,7 @@ void UDevManager::Private::drain()
 void UDevManager::Private::resync()
 {
     QSet<QString> found;
-    found.reserve(records.size());
+    found.reserve(list.records().size());
     seen = &found;
     store(readComputer(m_sysfs, m_computerUdi), QString());
     indexMounts();
@@ -206,7 +181,7 @@ void UDevManager::Private::resync()
     // What was not read again is gone, children before their parents. Shares follow the
     // mount table below.
     const QString sharePrefix = prefix + QLatin1String("/share");
-    const QStringList known = order();
+    const QStringList known = list.order();
     for (auto it = known.crbegin(); it != known.crend(); ++it) {
         if (!found.contains(*it) && !it->startsWith(sharePrefix)) {
             removeDevice(*it);
@@ -219,19 +194,6 @@ void UDevManager::Private::resync()
     refreshShares();
 }
 
-const QStringList &UDevManager::Private::order() const
-{
-    if (orderStale) {
-        orderList.clear();
-        orderList.reserve(qsizetype(sequence.size()));
-        for (const auto &entry : sequence) {
-            orderList.append(entry.second);
-        }
-        orderStale = false;
-    }
-    return orderList;
-}
-
 void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
 {
     QStringList fresh;
@@ -239,7 +201,7 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
     for (const DeviceData &device : devices) {
         fresh.append(device.udi);
     }
-    const QStringList old = groups.value(group);
+    const QStringList old = list.group(group);
     const QSet<QString> kept(fresh.cbegin(), fresh.cend());
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         if (!kept.contains(*it)) {
@@ -247,10 +209,10 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
         }
     }
     if (fresh.isEmpty()) {
-        groups.remove(group);
+        list.dropGroup(group);
         return;
     }
-    groups.insert(group, fresh);
+    list.setGroup(group, fresh);
     for (const DeviceData &device : devices) {
         store(device, group);
     }
@@ -258,7 +220,7 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
 
 void UDevManager::Private::removeGroup(const QString &group)
 {
-    const QStringList old = groups.take(group);
+    const QStringList old = list.takeGroup(group);
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         removeDevice(*it);
     }
@@ -266,50 +228,22 @@ void UDevManager::Private::removeGroup(const QString &group)
 
 void UDevManager::Private::removeDevice(const QString &udi)
 {
-    if (!records.contains(udi)) {
+    if (!list.contains(udi)) {
         return;
     }
-    const auto below = children.constFind(udi);
-    if (below != children.cend()) {
-        // Latest read first, as the kernel takes them away.
-        QList<std::pair<quint64, QString>> found;
-        found.reserve(below->size());
-        for (const QString &child : *below) {
-            found.append({ position.value(child), child });
-        }
-        std::sort(found.begin(), found.end());
-        for (auto it = found.crbegin(); it != found.crend(); ++it) {
-            removeDevice(it->second);
-        }
+    // Latest read first, as the kernel takes them away.
+    const QStringList below = list.childrenLatestFirst(udi);
+    for (const QString &child : below) {
+        removeDevice(child);
     }
     remove(udi);
 }
 
 void UDevManager::Private::remove(const QString &udi)
 {
-    const RecordPointer record = records.take(udi);
+    const RecordPointer record = list.take(udi);
     if (!record) {
         return;
-    }
-    const auto at = position.constFind(udi);
-    if (at != position.cend()) {
-        sequence.erase(at.value());
-        position.erase(at);
-        orderStale = true;
-    }
-    answers.clear();
-    removeChild(record->data.parentUdi, udi);
-    const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
-    if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
-        udiBySysPath.erase(bySysPath);
-    }
-    const QString group = groupOf.take(udi);
-    const auto members = groups.find(group);
-    if (members != groups.end()) {
-        members->removeAll(udi);
-        if (members->isEmpty()) {
-            groups.erase(members);
-        }
     }
     if (!silent) {
         // A request that is running gets its answer while its device's objects still
@@ -321,36 +255,10 @@ void UDevManager::Private::remove(const QString &udi)
     }
 }
 
-void UDevManager::Private::addChild(const QString &parentUdi, const QString &udi)
-{
-    if (!parentUdi.isEmpty()) {
-        children[parentUdi].insert(udi);
-    }
-}
-
-void UDevManager::Private::removeChild(const QString &parentUdi, const QString &udi)
-{
-    const auto it = children.find(parentUdi);
-    if (it != children.end()) {
-        it->remove(udi);
-        if (it->isEmpty()) {
-            children.erase(it);
-        }
-    }
-}
-
 QString UDevManager::Private::nearestDevice(const QString &sysPath) const
 {
-    QStringView path(sysPath);
-    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
-         slash = path.lastIndexOf(QLatin1Char('/'))) {
-        path.truncate(slash);
-        const auto it = udiBySysPath.constFind(path.toString());
-        if (it != udiBySysPath.cend()) {
-            return it.value();
-        }
-    }
-    return m_computerUdi;
+    const QString above = list.nearestAbove(sysPath);
+    return above.isNull() ? m_computerUdi : above;
 }
 
 void UDevManager::Private::indexMounts()
@@ -364,7 +272,7 @@ void UDevManager::Private::indexSpreadFileSystems()
     // source; the UUID it shares with the others stands for all.
     static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
     QHash<QString, QString> uuidByNode;
-    for (const RecordPointer &record : std::as_const(records)) {
+    for (const RecordPointer &record : list.records()) {
         const DeviceData &base = record->base;
         if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
             uuidByNode.insert(base.block.node, base.volume.uuid);
@@ -373,28 +281,15 @@ void UDevManager::Private::indexSpreadFileSystems()
     overlay.indexSpread(mounts->entries(), uuidByNode);
 }
 
-QStringList UDevManager::Private::query(const QString &parentUdi, Type type) const
-{
-    QStringList result;
-    for (const QString &udi : order()) {
-        const DeviceData &data = records.find(udi).value()->data;
-        if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
-            && (type == Type::Unknown || data.offers(type))) {
-            result.append(udi);
-        }
-    }
-    return result;
-}
-
 void UDevManager::Private::refreshMounts()
 {
     indexMounts();
     indexSpreadFileSystems();
-    const QStringList udis = order();
+    const QStringList udis = list.order();
     for (const QString &udi : udis) {
-        const RecordPointer record = records.value(udi);
+        const RecordPointer record = list.record(udi);
         if (record && record->base.offers(Type::Block)) {
-            store(record->base, groupOf.value(udi), false);
+            store(record->base, list.groupOf(udi), false);
         }
     }
 }
@@ -408,7 +303,7 @@ void UDevManager::Private::refreshShares()
     for (const DeviceData &share : shares) {
         listed.insert(share.udi);
     }
-    const QStringList udis = order();
+    const QStringList udis = list.order();
     for (const QString &udi : udis) {
         if (udi.startsWith(sharePrefix) && !listed.contains(udi)) {
             remove(udi);
@@ -463,7 +358,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         seen->insert(base.udi);
     }
     DeviceData data = overlay.apply(base, mounts->entries());
-    RecordPointer record = records.value(base.udi);
+    RecordPointer record = list.record(base.udi);
     // A tree read from elsewhere tells nothing of when its drives came: a record of it is
     // the same whenever it is made.
     if (data.offers(Type::StorageDrive) && m_sysfs.root().isEmpty()) {
@@ -472,18 +367,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     if (!record) {
         record = RecordPointer::create(data);
         record->base = base;
-        records.insert(base.udi, record);
-        position.insert(base.udi, nextPosition);
-        sequence.emplace_hint(sequence.end(), nextPosition++, base.udi);
-        orderStale = true;
-        answers.clear();
-        addChild(data.parentUdi, base.udi);
-        if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
-            udiBySysPath.insert(base.sysPath, base.udi);
-        }
-        if (!group.isEmpty()) {
-            groupOf.insert(base.udi, group);
-        }
+        list.insert(record, group);
         if (!silent) {
             Q_EMIT q->deviceAdded(base.udi);
         }
@@ -497,11 +381,10 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     }
     const bool wasMounted = record->data.isMounted();
     if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
-        answers.clear();
+        list.dropAnswers();
     }
     if (data.parentUdi != record->data.parentUdi) {
-        removeChild(record->data.parentUdi, base.udi);
-        addChild(data.parentUdi, base.udi);
+        list.reparent(base.udi, record->data.parentUdi, data.parentUdi);
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
@@ -555,7 +438,7 @@ QStringList UDevManager::allDevices()
 {
     d->startWatching();
     d->drain();
-    return d->order();
+    return d->list.order();
 }
 
 QStringList UDevManager::devicesFromQuery(
@@ -564,20 +447,15 @@ QStringList UDevManager::devicesFromQuery(
     d->startWatching();
     d->drain();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
-        return d->order();
+        return d->list.order();
     }
-    const std::pair<QString, int> key(parentUdi, int(type));
-    auto answer = d->answers.constFind(key);
-    if (answer == d->answers.cend()) {
-        answer = d->answers.insert(key, d->query(parentUdi, type));
-    }
-    return answer.value();
+    return d->list.answer(parentUdi, type);
 }
 
 QObject *UDevManager::createDevice(const QString &udi)
 {
     d->startWatching();
-    const RecordPointer record = d->records.value(udi);
+    const RecordPointer record = d->list.record(udi);
     if (!record) {
         return nullptr;
     }
@@ -586,7 +464,7 @@ QObject *UDevManager::createDevice(const QString &udi)
 
 RecordPointer UDevManager::record(const QString &udi) const
 {
-    return d->records.value(udi);
+    return d->list.record(udi);
 }
 
 const Sysfs &UDevManager::sysfs() const
