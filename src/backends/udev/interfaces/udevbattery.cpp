@@ -13,8 +13,7 @@ UDevBattery::UDevBattery(UDevDevice *device)
 {
     if (m_monitor) {
         m_monitor->watch();
-        connect(
-            m_monitor.data(), &PowerSupplyMonitor::batteryChanged, this, &UDevBattery::announce);
+        connect(record(), &DeviceRecord::batteryChanged, this, &UDevBattery::announce);
     }
 }
 
@@ -30,11 +29,8 @@ Reading UDevBattery::reading() const
     return m_monitor ? m_monitor->reading(data().sysPath) : Reading();
 }
 
-void UDevBattery::announce(const QString &sysPath, unsigned changes)
+void UDevBattery::announce(unsigned changes)
 {
-    if (sysPath != data().sysPath) {
-        return;
-    }
     const Reading r = reading();
     const QString udi = data().udi;
     const auto emitIf = [&](unsigned change, auto signal, auto value) {

@@ -74,7 +74,7 @@ Q_SIGNALS:
 
 private:
     PowerSupply::Reading reading() const;
-    void announce(const QString &sysPath, unsigned changes);
+    void announce(unsigned changes);
 
     QPointer<PowerSupplyMonitor> m_monitor;
 };

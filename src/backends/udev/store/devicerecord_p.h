@@ -173,6 +173,9 @@ Q_SIGNALS:
     void ejectPressed(const QString &udi);
     void ejectDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     void ejectRequested(const QString &udi);
+    /// A battery's figures changed (PowerSupply::Change bits, never 0); told to this
+    /// device's battery objects alone.
+    void batteryChanged(unsigned changes);
 };
 
 using RecordPointer = QSharedPointer<DeviceRecord>;

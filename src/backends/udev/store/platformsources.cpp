@@ -55,8 +55,16 @@ PowerSupplySource::PowerSupplySource(DeviceStore *store)
     : PlatformSource(store, QStringLiteral("power_supply"), { Type::Battery })
     , m_monitor(store->sysfs())
 {
+    // The device is stored first, then its battery objects hear what changed.
     connect(&m_monitor, &PowerSupplyMonitor::batteryChanged, this,
-        [this](const QString &sysPath) { storeSupply(sysPath); });
+        [this](const QString &sysPath, unsigned changes) {
+            const QString udi = storeSupply(sysPath);
+            const RecordPointer record
+                = udi.isEmpty() ? RecordPointer() : this->store()->record(udi);
+            if (record) {
+                Q_EMIT record->batteryChanged(changes);
+            }
+        });
 }
 
 PowerSupplySource::~PowerSupplySource() = default;
@@ -95,7 +103,7 @@ void PowerSupplySource::handleEvent(const UEvent &event)
     storeSupply(event.sysPath);
 }
 
-void PowerSupplySource::storeSupply(const QString &sysPath)
+QString PowerSupplySource::storeSupply(const QString &sysPath)
 {
     DeviceData data = m_reader.readPowerSupply(sysPath, m_monitor);
     // A peripheral's battery belongs to the peripheral, where the backend lists it.
@@ -103,6 +111,7 @@ void PowerSupplySource::storeSupply(const QString &sysPath)
         data.parentUdi = store()->nearestDevice(sysPath);
     }
     storeOne(sysPath, data);
+    return data.udi;
 }
 
 // --- Cameras and media players ------------------------------------------------------------

@@ -66,7 +66,8 @@ public:
     PowerSupplyMonitor *monitor() { return &m_monitor; }
 
 private:
-    void storeSupply(const QString &sysPath);
+    /// Stores the supply as read now; the UDI it is listed under, null for none.
+    QString storeSupply(const QString &sysPath);
 
     PowerSupplyMonitor m_monitor;
     /// The supplies the monitor watches.
