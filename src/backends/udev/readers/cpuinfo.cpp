@@ -1,4 +1,5 @@
 #include "readers/cpuinfo_p.h"
+#include "readers/lookup_p.h"
 #include "readers/sysvalue_p.h"
 
 #include <QRegularExpression>
@@ -91,12 +92,8 @@ QString implementerName(int code)
         { 0x70, "Phytium" },
         { 0xc0, "Ampere" },
     };
-    for (const auto &entry : table) {
-        if (entry.first == code) {
-            return QLatin1String(entry.second);
-        }
-    }
-    return QString();
+    const char *name = lookup(code, table, nullptr);
+    return name ? QString(QLatin1String(name)) : QString();
 }
 
 // Parts of implementer 0x41, the cores most boards carry.
@@ -132,12 +129,8 @@ QString armPartName(int part)
         { 0xd4e, "Cortex-X3" },
         { 0xd4f, "Neoverse-V2" },
     };
-    for (const auto &entry : table) {
-        if (entry.first == part) {
-            return QLatin1String(entry.second);
-        }
-    }
-    return QString();
+    const char *name = lookup(part, table, nullptr);
+    return name ? QString(QLatin1String(name)) : QString();
 }
 
 int hexNumber(const QByteArray &value)
@@ -399,12 +392,8 @@ QString vendorName(const QByteArray &vendorId)
         { "IBM/S390", "IBM" },
     };
     const QByteArray id = vendorId.trimmed();
-    for (const auto &entry : table) {
-        if (id == entry.first) {
-            return QLatin1String(entry.second);
-        }
-    }
-    return text(id);
+    const char *name = lookup(id, table, nullptr);
+    return name ? QString(QLatin1String(name)) : text(id);
 }
 }
 

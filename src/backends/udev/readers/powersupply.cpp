@@ -1,3 +1,4 @@
+#include "readers/lookup_p.h"
 #include "readers/powersupply_p.h"
 #include "readers/sysvalue_p.h"
 
@@ -110,12 +111,7 @@ B::Technology technology(const QByteArray &text)
         { "NiCd", B::NickelCadmium },
         { "NiMH", B::NickelMetalHydride },
     };
-    for (const auto &entry : table) {
-        if (text == entry.first) {
-            return entry.second;
-        }
-    }
-    return B::UnknownTechnology;
+    return lookup(text, table, B::UnknownTechnology);
 }
 
 // A design voltage turns µAh into µWh. The design values come first: voltage_now sags

@@ -1,5 +1,7 @@
 #include "readers/udevmappings_p.h"
 
+#include "readers/lookup_p.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -48,17 +50,6 @@ Vorlix::StorageDrive::Bus busFromHostDriver(const QString &driver, bool *known)
     }
     *known = false;
     return Bus::Scsi;
-}
-
-template<typename T, std::size_t N>
-static T lookup(const QString &text, const std::pair<const char *, T> (&table)[N], T fallback)
-{
-    for (const auto &entry : table) {
-        if (text == QLatin1String(entry.first)) {
-            return entry.second;
-        }
-    }
-    return fallback;
 }
 
 Vorlix::OpticalDrive::MediumType medium(const QString &capability)
