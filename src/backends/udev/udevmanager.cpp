@@ -1,6 +1,5 @@
 #include "udevmanager.h"
 
-#include "events/eventdispatch_p.h"
 #include "events/ueventmonitor_p.h"
 #include "readers/computerreader_p.h"
 #include "readers/mounttable_p.h"
@@ -9,6 +8,7 @@
 #include "readers/udevmappings_p.h"
 #include "store/devicelist_p.h"
 #include "store/devicesource_p.h"
+#include "store/eventdispatch_p.h"
 #include "store/mountoverlay_p.h"
 #include "store/platformsources_p.h"
 #include "udevdevice.h"

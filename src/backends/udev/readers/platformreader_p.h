@@ -10,8 +10,8 @@
 //
 
 #include "readers/cpuinfo_p.h"
+#include "readers/devicedata_p.h"
 #include "readers/sysfs_p.h"
-#include "store/devicerecord_p.h"
 
 #include <QStringList>
 

@@ -9,8 +9,8 @@
 // version without notice, or even be removed.
 //
 
+#include "readers/devicedata_p.h"
 #include "readers/mounttable_p.h"
-#include "store/devicerecord_p.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "events/eventdispatch_p.h"
+#include "store/eventdispatch_p.h"
 
 #include "vorlixlogging_p.h"
 
