@@ -1,7 +1,7 @@
 // glib's "signals" clashes with Qt's macro: umockdev comes first.
 #include <umockdev.h>
 
-#include "ueventmonitor_p.h"
+#include "events/ueventmonitor_p.h"
 
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>

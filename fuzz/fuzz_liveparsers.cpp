@@ -6,10 +6,10 @@
 
 #include "fuzzcommon.h"
 
-#include "cpuinfo_p.h"
-#include "powersupply_p.h"
-#include "sysfs_p.h"
-#include "udevmappings_p.h"
+#include "readers/cpuinfo_p.h"
+#include "readers/powersupply_p.h"
+#include "readers/sysfs_p.h"
+#include "readers/udevmappings_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // glib's "signals" clashes with Qt's macro: umockdev comes first.
 #include <umockdev.h>
 
-#include "blockreader_p.h"
-#include "udevblock.h"
+#include "interfaces/udevblock.h"
+#include "interfaces/udevnetworkshare.h"
+#include "interfaces/udevopticaldisc.h"
+#include "interfaces/udevopticaldrive.h"
+#include "interfaces/udevstorageaccess.h"
+#include "interfaces/udevstoragedrive.h"
+#include "interfaces/udevstoragevolume.h"
+#include "readers/blockreader_p.h"
 #include "udevdevice.h"
 #include "udevmanager.h"
-#include "udevnetworkshare.h"
-#include "udevopticaldisc.h"
-#include "udevopticaldrive.h"
-#include "udevstorageaccess.h"
-#include "udevstoragedrive.h"
-#include "udevstoragevolume.h"
 
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>

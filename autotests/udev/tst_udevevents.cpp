@@ -3,8 +3,8 @@
 // glib's "signals" clashes with Qt's macro: umockdev comes first.
 #include <umockdev.h>
 
+#include "events/ueventmonitor_p.h"
 #include "udevmanager.h"
-#include "ueventmonitor_p.h"
 
 #include <Vorlix/Device>
 

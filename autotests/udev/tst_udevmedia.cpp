@@ -1,4 +1,4 @@
-#include "mediadevice_p.h"
+#include "readers/mediadevice_p.h"
 
 #include <QTest>
 

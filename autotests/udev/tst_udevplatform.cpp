@@ -1,12 +1,12 @@
 // umockdev first: glib's headers use "signals", which Qt defines as a macro.
 #include <umockdev.h>
 
-#include "udevbattery.h"
-#include "udevcamera.h"
+#include "interfaces/udevbattery.h"
+#include "interfaces/udevcamera.h"
+#include "interfaces/udevportablemediaplayer.h"
+#include "interfaces/udevprocessor.h"
 #include "udevdevice.h"
 #include "udevmanager.h"
-#include "udevportablemediaplayer.h"
-#include "udevprocessor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // umockdev first: glib's headers use "signals", which Qt defines as a macro.
 #include <umockdev.h>
 
-#include "powersupply_p.h"
-#include "powersupplymonitor_p.h"
+#include "events/powersupplymonitor_p.h"
+#include "readers/powersupply_p.h"
 
 #include <QSignalSpy>
 #include <QTest>

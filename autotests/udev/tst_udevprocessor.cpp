@@ -1,5 +1,5 @@
-#include "computerinfo_p.h"
-#include "cpuinfo_p.h"
+#include "readers/computerinfo_p.h"
+#include "readers/cpuinfo_p.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,23 +1,34 @@
 #include "udevdevice.h"
 
-#include "udevmanager.h"
+#include "readers/sysfs_p.h"
 
 #include <utility>
 
 namespace Vorlix::Backends::UDev
 {
-UDevDevice::UDevDevice(const RecordPointer &record, UDevManager *manager)
+DeviceServices::DeviceServices(const Sysfs &sysfs)
+    : m_sysfs(sysfs)
+{
+}
+
+DeviceServices::~DeviceServices() = default;
+
+void DeviceServices::loadAttributes(DeviceRecord *record) const
+{
+    if (record->attributesLoaded) {
+        return;
+    }
+    record->attributesLoaded = true;
+    m_sysfs.addAttributes(record->data.sysPath, record->data.properties);
+}
+
+UDevDevice::UDevDevice(const RecordPointer &record, DeviceServices *services)
     : m_record(record)
-    , m_manager(manager)
+    , m_services(services)
 {
 }
 
 UDevDevice::~UDevDevice() = default;
-
-UDevManager *UDevDevice::manager() const
-{
-    return m_manager.data();
-}
 
 QString UDevDevice::udi() const
 {

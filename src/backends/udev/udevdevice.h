@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include "devicerecord_p.h"
+#include "store/devicerecord_p.h"
 
 #include <Vorlix/private/ifaces/device.h>
 
@@ -21,7 +21,32 @@ namespace Backends
 {
 namespace UDev
 {
-class UDevManager;
+class PowerSupplyMonitor;
+class StorageActions;
+class Sysfs;
+
+/**
+ * What the interface objects of a device need from the backend, handed to each device when
+ * it is made: they never reach up to the manager. The manager owns it and drops it first
+ * when it goes, so a device kept longer finds it null and answers as a snapshot.
+ */
+class VORLIX_EXPORT DeviceServices : public QObject
+{
+public:
+    explicit DeviceServices(const Sysfs &sysfs);
+    ~DeviceServices() override;
+
+    /// Fills the record's property map with the sysfs attributes, once.
+    void loadAttributes(DeviceRecord *record) const;
+
+    /// Mount, unmount and eject, or null when this build or system offers none.
+    StorageActions *actions = nullptr;
+    /// The readings of the machine's power supplies, or null without a power supply source.
+    PowerSupplyMonitor *powerSupplies = nullptr;
+
+private:
+    const Sysfs &m_sysfs;
+};
 
 /**
  * A device of the live backend. Every object handed out for one UDI shares its record,
@@ -31,7 +56,7 @@ class VORLIX_EXPORT UDevDevice : public Vorlix::Ifaces::Device
 {
     Q_OBJECT
 public:
-    UDevDevice(const RecordPointer &record, UDevManager *manager);
+    UDevDevice(const RecordPointer &record, DeviceServices *services);
     ~UDevDevice() override;
 
     QString udi() const override;
@@ -46,12 +71,12 @@ public:
 
     DeviceRecord *record() const { return m_record.data(); }
     const DeviceData &data() const { return m_record->data; }
-    /// The manager that made this device; null once it is gone.
-    UDevManager *manager() const;
+    /// What its interface objects need; null once the manager that made it is gone.
+    DeviceServices *services() const { return m_services.data(); }
 
 private:
     RecordPointer m_record;
-    QPointer<UDevManager> m_manager;
+    QPointer<DeviceServices> m_services;
 };
 }
 }

@@ -1,24 +1,24 @@
 #include "udevmanager.h"
 
-#include "blockreader_p.h"
-#include "devicesource_p.h"
-#include "platformsources_p.h"
-#include "computerreader_p.h"
-#include "mounttable_p.h"
-#include "storageactions_p.h"
-#include "sysfs_p.h"
+#include "events/ueventmonitor_p.h"
+#include "readers/computerreader_p.h"
+#include "readers/mounttable_p.h"
+#include "readers/sharereader_p.h"
+#include "readers/sysfs_p.h"
+#include "readers/udevmappings_p.h"
+#include "store/devicelist_p.h"
+#include "store/devicesource_p.h"
+#include "store/eventdispatch_p.h"
+#include "store/mountoverlay_p.h"
+#include "store/platformsources_p.h"
 #include "udevdevice.h"
-#include "udevmappings_p.h"
-#include "ueventmonitor_p.h"
+#include "udisks/storageactions_p.h"
 
 #include <Vorlix/genericinterface.h>
-
-#include "vorlixlogging_p.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -32,7 +32,6 @@ public:
     Private(UDevManager *q, const Options &options);
 
     void enumerate();
-    void handleEvents(const QList<UEvent> &events);
     /// Takes what the event socket holds now, without blocking: every list is current,
     /// whether or not the thread runs an event loop.
     void drain();
@@ -46,9 +45,9 @@ public:
     // DeviceStore
     void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
     void removeGroup(const QString &group) override;
-    bool hasGroup(const QString &group) const override { return groups.contains(group); }
+    bool hasGroup(const QString &group) const override { return list.hasGroup(group); }
     void removeDevice(const QString &udi) override;
-    RecordPointer record(const QString &udi) const override { return records.value(udi); }
+    RecordPointer record(const QString &udi) const override { return list.record(udi); }
     const Sysfs &sysfs() const override { return m_sysfs; }
     const Options &options() const override { return m_options; }
     QString udiPrefix() const override { return prefix; }
@@ -59,11 +58,8 @@ public:
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
     void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
     void remove(const QString &udi);
-    DeviceData withMounts(const DeviceData &base) const;
     void indexMounts();
     void indexSpreadFileSystems();
-    /// The devices of @p type below @p parentUdi (either may be left open), in read order.
-    QStringList query(const QString &parentUdi, Type type) const;
 
     UDevManager *q;
     Options m_options;
@@ -74,32 +70,12 @@ public:
     std::unique_ptr<UEventMonitor> monitor;
     std::unique_ptr<MountWatcher> mounts;
     std::unique_ptr<StorageActions> actions;
+    /// What the devices handed out are given; declared after what it names, so gone first.
+    std::unique_ptr<DeviceServices> services;
+    PowerSupplyMonitor *powerSupplies() const;
 
-    QHash<QString, RecordPointer> records;
-    /// The devices in read order, as handed out; made again after a change.
-    const QStringList &order() const;
-    /// Read order as positions, so that a removal costs the same whatever the number
-    /// of devices.
-    std::map<quint64, QString> sequence;
-    QHash<QString, quint64> position;
-    quint64 nextPosition = 0;
-    mutable QStringList orderList;
-    mutable bool orderStale = false;
-    /// The devices read together from one kernel device, by its name, in read order.
-    QHash<QString, QStringList> groups;
-    QHash<QString, QString> groupOf;
-    /// The first device read from each kernel device (a drive, not its disc).
-    QHash<QString, QString> udiBySysPath;
-    /// The answers to the device queries asked since the list last changed. Asked again, a
-    /// query hands out the very same list, which tells the registry that the records it
-    /// made for it still stand. A device coming, going, or changing its interfaces or parent
-    /// drops them all; order itself is such an answer and changes only then.
-    QHash<std::pair<QString, int>, QStringList> answers;
-    /// The listed devices that name each UDI as their parent: a removal finds a device's
-    /// children without walking every device.
-    QHash<QString, QSet<QString>> children;
-    void addChild(const QString &parentUdi, const QString &udi);
-    void removeChild(const QString &parentUdi, const QString &udi);
+    /// The devices listed, in read order.
+    DeviceList list;
     /// While the machine is read again: every device stored meanwhile.
     QSet<QString> *seen = nullptr;
     bool draining = false;
@@ -107,17 +83,8 @@ public:
     /// what happened meanwhile is simply the state it starts with.
     bool silent = true;
 
-    // The mount table by device number, source node and (for file systems spread over
-    // several devices) UUID, as indexes into its entries.
-    QHash<quint64, QList<int>> mountsByNumber;
-    QHash<QString, QList<int>> mountsBySource;
-    QHash<QString, QList<int>> mountsByUuid;
+    MountOverlay overlay;
 };
-
-static quint64 numberKey(int major, int minor)
-{
-    return (quint64(quint32(major)) << 32) | quint32(minor);
-}
 
 UDevManager::Private::Private(UDevManager *q, const Options &options)
     : q(q)
@@ -159,7 +126,7 @@ void UDevManager::Private::enumerate()
         source->enumerate();
     }
     indexSpreadFileSystems();
-    if (!mountsByUuid.isEmpty()) {
+    if (overlay.hasSpread()) {
         refreshMounts();
     }
     refreshShares();
@@ -195,7 +162,7 @@ void UDevManager::Private::drain()
     if (pending.lost) {
         resync();
     } else if (!pending.events.isEmpty()) {
-        handleEvents(pending.events);
+        dispatchEvents(sources, pending.events);
     }
     draining = false;
 }
@@ -203,7 +170,7 @@ void UDevManager::Private::drain()
 void UDevManager::Private::resync()
 {
     QSet<QString> found;
-    found.reserve(records.size());
+    found.reserve(list.records().size());
     seen = &found;
     store(readComputer(m_sysfs, m_computerUdi), QString());
     indexMounts();
@@ -214,59 +181,17 @@ void UDevManager::Private::resync()
     // What was not read again is gone, children before their parents. Shares follow the
     // mount table below.
     const QString sharePrefix = prefix + QLatin1String("/share");
-    const QStringList known = order();
+    const QStringList known = list.order();
     for (auto it = known.crbegin(); it != known.crend(); ++it) {
         if (!found.contains(*it) && !it->startsWith(sharePrefix)) {
             removeDevice(*it);
         }
     }
     indexSpreadFileSystems();
-    if (!mountsByUuid.isEmpty()) {
+    if (overlay.hasSpread()) {
         refreshMounts();
     }
     refreshShares();
-}
-
-void UDevManager::Private::handleEvents(const QList<UEvent> &events)
-{
-    // Consecutive events of one source go to it together, so that it can read each device
-    // once for all of them.
-    if (Vorlix::lcUdev().isDebugEnabled()) {
-        for (const UEvent &event : events) {
-            qCDebug(Vorlix::lcUdev) << "event" << event.action << event.subsystem << event.sysPath;
-        }
-    }
-    for (qsizetype first = 0; first < events.size();) {
-        DeviceSource *owner = nullptr;
-        for (const auto &source : sources) {
-            if (source->subsystems().contains(events.at(first).subsystem)) {
-                owner = source.get();
-                break;
-            }
-        }
-        qsizetype end = first + 1;
-        while (end < events.size() && owner
-            && owner->subsystems().contains(events.at(end).subsystem)) {
-            ++end;
-        }
-        if (owner) {
-            owner->handleEvents(events.mid(first, end - first));
-        }
-        first = end;
-    }
-}
-
-const QStringList &UDevManager::Private::order() const
-{
-    if (orderStale) {
-        orderList.clear();
-        orderList.reserve(qsizetype(sequence.size()));
-        for (const auto &entry : sequence) {
-            orderList.append(entry.second);
-        }
-        orderStale = false;
-    }
-    return orderList;
 }
 
 void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
@@ -276,7 +201,7 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
     for (const DeviceData &device : devices) {
         fresh.append(device.udi);
     }
-    const QStringList old = groups.value(group);
+    const QStringList old = list.group(group);
     const QSet<QString> kept(fresh.cbegin(), fresh.cend());
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         if (!kept.contains(*it)) {
@@ -284,10 +209,10 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
         }
     }
     if (fresh.isEmpty()) {
-        groups.remove(group);
+        list.dropGroup(group);
         return;
     }
-    groups.insert(group, fresh);
+    list.setGroup(group, fresh);
     for (const DeviceData &device : devices) {
         store(device, group);
     }
@@ -295,7 +220,7 @@ void UDevManager::Private::replaceGroup(const QString &group, const QList<Device
 
 void UDevManager::Private::removeGroup(const QString &group)
 {
-    const QStringList old = groups.take(group);
+    const QStringList old = list.takeGroup(group);
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         removeDevice(*it);
     }
@@ -303,50 +228,22 @@ void UDevManager::Private::removeGroup(const QString &group)
 
 void UDevManager::Private::removeDevice(const QString &udi)
 {
-    if (!records.contains(udi)) {
+    if (!list.contains(udi)) {
         return;
     }
-    const auto below = children.constFind(udi);
-    if (below != children.cend()) {
-        // Latest read first, as the kernel takes them away.
-        QList<std::pair<quint64, QString>> found;
-        found.reserve(below->size());
-        for (const QString &child : *below) {
-            found.append({ position.value(child), child });
-        }
-        std::sort(found.begin(), found.end());
-        for (auto it = found.crbegin(); it != found.crend(); ++it) {
-            removeDevice(it->second);
-        }
+    // Latest read first, as the kernel takes them away.
+    const QStringList below = list.childrenLatestFirst(udi);
+    for (const QString &child : below) {
+        removeDevice(child);
     }
     remove(udi);
 }
 
 void UDevManager::Private::remove(const QString &udi)
 {
-    const RecordPointer record = records.take(udi);
+    const RecordPointer record = list.take(udi);
     if (!record) {
         return;
-    }
-    const auto at = position.constFind(udi);
-    if (at != position.cend()) {
-        sequence.erase(at.value());
-        position.erase(at);
-        orderStale = true;
-    }
-    answers.clear();
-    removeChild(record->data.parentUdi, udi);
-    const auto bySysPath = udiBySysPath.constFind(record->data.sysPath);
-    if (bySysPath != udiBySysPath.cend() && bySysPath.value() == udi) {
-        udiBySysPath.erase(bySysPath);
-    }
-    const QString group = groupOf.take(udi);
-    const auto members = groups.find(group);
-    if (members != groups.end()) {
-        members->removeAll(udi);
-        if (members->isEmpty()) {
-            groups.erase(members);
-        }
     }
     if (!silent) {
         // A request that is running gets its answer while its device's objects still
@@ -358,158 +255,41 @@ void UDevManager::Private::remove(const QString &udi)
     }
 }
 
-void UDevManager::Private::addChild(const QString &parentUdi, const QString &udi)
-{
-    if (!parentUdi.isEmpty()) {
-        children[parentUdi].insert(udi);
-    }
-}
-
-void UDevManager::Private::removeChild(const QString &parentUdi, const QString &udi)
-{
-    const auto it = children.find(parentUdi);
-    if (it != children.end()) {
-        it->remove(udi);
-        if (it->isEmpty()) {
-            children.erase(it);
-        }
-    }
-}
-
 QString UDevManager::Private::nearestDevice(const QString &sysPath) const
 {
-    QStringView path(sysPath);
-    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
-         slash = path.lastIndexOf(QLatin1Char('/'))) {
-        path.truncate(slash);
-        const auto it = udiBySysPath.constFind(path.toString());
-        if (it != udiBySysPath.cend()) {
-            return it.value();
-        }
-    }
-    return m_computerUdi;
+    const QString above = list.nearestAbove(sysPath);
+    return above.isNull() ? m_computerUdi : above;
 }
 
 void UDevManager::Private::indexMounts()
 {
-    mountsByNumber.clear();
-    mountsBySource.clear();
-    mountsByUuid.clear();
-    const QList<MountEntry> &entries = mounts->entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        const MountEntry &entry = entries.at(i);
-        if (entry.major >= 0) {
-            mountsByNumber[numberKey(entry.major, entry.minor)].append(i);
-        }
-        for (const QString &source : entry.deviceNodes()) {
-            mountsBySource[source].append(i);
-            // /dev/mapper/x and /dev/disk/by-*/ names are links to the node.
-            const QString resolved = m_sysfs.resolve(source);
-            if (!resolved.isEmpty() && resolved != source) {
-                mountsBySource[resolved].append(i);
-            }
-        }
-    }
-}
-
-DeviceData UDevManager::Private::withMounts(const DeviceData &base) const
-{
-    DeviceData data = base;
-    if (!data.offers(Type::Block)) {
-        return data;
-    }
-    const QList<MountEntry> &entries = mounts->entries();
-    QList<int> found = mountsByNumber.value(numberKey(data.block.major, data.block.minor));
-    // btrfs and a few others report a device number of their own; the source names the node.
-    for (int i : mountsBySource.value(data.block.node)) {
-        if (!found.contains(i)) {
-            found.append(i);
-        }
-    }
-    // A file system spread over several devices is mounted from one of them and is as much
-    // mounted on each.
-    if (!data.volume.uuid.isEmpty()) {
-        for (int i : mountsByUuid.value(data.volume.uuid)) {
-            if (!found.contains(i)) {
-                found.append(i);
-            }
-        }
-    }
-    if (found.isEmpty() || data.offers(Type::OpticalDrive)) {
-        return data;
-    }
-    std::sort(found.begin(), found.end());
-    // Whole mounts before bind mounts of a subdirectory, each in table order.
-    QStringList whole;
-    QStringList bound;
-    for (int i : std::as_const(found)) {
-        const MountEntry &entry = entries.at(i);
-        (entry.root == QLatin1String("/") ? whole : bound).append(entry.target);
-    }
-    data.access.mountPoints = whole + bound;
-    if (!data.offers(Type::StorageVolume)) {
-        data.interfaces << Type::StorageVolume;
-    }
-    if (data.volume.usage == Vorlix::StorageVolume::Unused
-        || data.volume.usage == Vorlix::StorageVolume::PartitionTable) {
-        data.volume.usage = Vorlix::StorageVolume::FileSystem;
-        data.volume.ignored = false;
-        data.access.ignored = false;
-    }
-    if (data.volume.fsType.isEmpty()) {
-        data.volume.fsType = entries.at(found.first()).fsType;
-    }
-    data.interfaces << Type::StorageAccess;
-    return data;
+    overlay.index(mounts->entries(), m_sysfs);
 }
 
 void UDevManager::Private::indexSpreadFileSystems()
 {
     // A file system spread over several devices is mounted from one of them, named by the
     // source; the UUID it shares with the others stands for all.
-    mountsByUuid.clear();
     static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
     QHash<QString, QString> uuidByNode;
-    for (const RecordPointer &record : std::as_const(records)) {
+    for (const RecordPointer &record : list.records()) {
         const DeviceData &base = record->base;
         if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
             uuidByNode.insert(base.block.node, base.volume.uuid);
         }
     }
-    if (uuidByNode.isEmpty()) {
-        return;
-    }
-    const QList<MountEntry> &entries = mounts->entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString uuid = uuidByNode.value(entries.at(i).source);
-        if (!uuid.isEmpty()) {
-            mountsByUuid[uuid].append(i);
-        }
-    }
-}
-
-QStringList UDevManager::Private::query(const QString &parentUdi, Type type) const
-{
-    QStringList result;
-    for (const QString &udi : order()) {
-        const DeviceData &data = records.find(udi).value()->data;
-        if ((parentUdi.isEmpty() || data.parentUdi == parentUdi)
-            && (type == Type::Unknown || data.offers(type))) {
-            result.append(udi);
-        }
-    }
-    return result;
+    overlay.indexSpread(mounts->entries(), uuidByNode);
 }
 
 void UDevManager::Private::refreshMounts()
 {
     indexMounts();
     indexSpreadFileSystems();
-    const QStringList udis = order();
+    const QStringList udis = list.order();
     for (const QString &udi : udis) {
-        const RecordPointer record = records.value(udi);
+        const RecordPointer record = list.record(udi);
         if (record && record->base.offers(Type::Block)) {
-            store(record->base, groupOf.value(udi), false);
+            store(record->base, list.groupOf(udi), false);
         }
     }
 }
@@ -517,40 +297,20 @@ void UDevManager::Private::refreshMounts()
 void UDevManager::Private::refreshShares()
 {
     const QString sharePrefix = prefix + QLatin1String("/share");
-    QHash<QString, DeviceData> shares;
-    QStringList shareOrder;
-    for (const MountEntry &entry : mounts->entries()) {
-        const auto type = Mapping::shareType(entry.fsType);
-        if (type == Vorlix::NetworkShare::Unknown) {
-            continue;
-        }
-        DeviceData share;
-        share.udi = sharePrefix + entry.target;
-        share.parentUdi = m_computerUdi;
-        share.interfaces << Type::GenericInterface << Type::NetworkShare << Type::StorageAccess;
-        share.share.type = type;
-        share.share.url = Mapping::shareUrl(entry.fsType, entry.source);
-        share.access.mountPoints = QStringList { entry.target };
-        share.product = share.share.url.isValid() ? share.share.url.toString() : entry.source;
-        share.description = share.product;
-        share.properties.insert(QStringLiteral("source"), entry.source);
-        share.properties.insert(QStringLiteral("target"), entry.target);
-        share.properties.insert(QStringLiteral("fstype"), entry.fsType);
-        share.properties.insert(QStringLiteral("options"), entry.options);
-        // The last mount on a directory is the one that is seen there.
-        if (!shares.contains(share.udi)) {
-            shareOrder.append(share.udi);
-        }
-        shares.insert(share.udi, share);
+    const QList<DeviceData> shares = readShares(mounts->entries(), sharePrefix, m_computerUdi);
+    QSet<QString> listed;
+    listed.reserve(shares.size());
+    for (const DeviceData &share : shares) {
+        listed.insert(share.udi);
     }
-    const QStringList udis = order();
+    const QStringList udis = list.order();
     for (const QString &udi : udis) {
-        if (udi.startsWith(sharePrefix) && !shares.contains(udi)) {
+        if (udi.startsWith(sharePrefix) && !listed.contains(udi)) {
             remove(udi);
         }
     }
-    for (const QString &udi : std::as_const(shareOrder)) {
-        store(shares.value(udi), QString());
+    for (const DeviceData &share : shares) {
+        store(share, QString());
     }
 }
 
@@ -597,8 +357,8 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     if (seen) {
         seen->insert(base.udi);
     }
-    DeviceData data = withMounts(base);
-    RecordPointer record = records.value(base.udi);
+    DeviceData data = overlay.apply(base, mounts->entries());
+    RecordPointer record = list.record(base.udi);
     // A tree read from elsewhere tells nothing of when its drives came: a record of it is
     // the same whenever it is made.
     if (data.offers(Type::StorageDrive) && m_sysfs.root().isEmpty()) {
@@ -607,18 +367,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     if (!record) {
         record = RecordPointer::create(data);
         record->base = base;
-        records.insert(base.udi, record);
-        position.insert(base.udi, nextPosition);
-        sequence.emplace_hint(sequence.end(), nextPosition++, base.udi);
-        orderStale = true;
-        answers.clear();
-        addChild(data.parentUdi, base.udi);
-        if (!base.sysPath.isEmpty() && !udiBySysPath.contains(base.sysPath)) {
-            udiBySysPath.insert(base.sysPath, base.udi);
-        }
-        if (!group.isEmpty()) {
-            groupOf.insert(base.udi, group);
-        }
+        list.insert(record, group);
         if (!silent) {
             Q_EMIT q->deviceAdded(base.udi);
         }
@@ -628,15 +377,14 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
         // Only the mount table changed: the properties read last still stand.
         data.properties = record->data.properties;
     } else if (record->attributesLoaded) {
-        BlockReader::addAttributes(m_sysfs, data.sysPath, data.properties);
+        m_sysfs.addAttributes(data.sysPath, data.properties);
     }
     const bool wasMounted = record->data.isMounted();
     if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
-        answers.clear();
+        list.dropAnswers();
     }
     if (data.parentUdi != record->data.parentUdi) {
-        removeChild(record->data.parentUdi, base.udi);
-        addChild(data.parentUdi, base.udi);
+        list.reparent(base.udi, record->data.parentUdi, data.parentUdi);
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
@@ -664,6 +412,9 @@ UDevManager::UDevManager(const Options &options, QObject *parent)
 {
     d->actions.reset(createStorageActions(this));
     d->enumerate();
+    d->services = std::make_unique<DeviceServices>(d->m_sysfs);
+    d->services->actions = d->actions.get();
+    d->services->powerSupplies = d->powerSupplies();
 }
 
 UDevManager::~UDevManager() = default;
@@ -687,7 +438,7 @@ QStringList UDevManager::allDevices()
 {
     d->startWatching();
     d->drain();
-    return d->order();
+    return d->list.order();
 }
 
 QStringList UDevManager::devicesFromQuery(
@@ -696,43 +447,24 @@ QStringList UDevManager::devicesFromQuery(
     d->startWatching();
     d->drain();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
-        return d->order();
+        return d->list.order();
     }
-    const std::pair<QString, int> key(parentUdi, int(type));
-    auto answer = d->answers.constFind(key);
-    if (answer == d->answers.cend()) {
-        answer = d->answers.insert(key, d->query(parentUdi, type));
-    }
-    return answer.value();
+    return d->list.answer(parentUdi, type);
 }
 
 QObject *UDevManager::createDevice(const QString &udi)
 {
     d->startWatching();
-    const RecordPointer record = d->records.value(udi);
+    const RecordPointer record = d->list.record(udi);
     if (!record) {
         return nullptr;
     }
-    return new UDevDevice(record, this);
+    return new UDevDevice(record, d->services.get());
 }
 
 RecordPointer UDevManager::record(const QString &udi) const
 {
-    return d->records.value(udi);
-}
-
-void UDevManager::loadAttributes(DeviceRecord *record)
-{
-    if (record->attributesLoaded) {
-        return;
-    }
-    record->attributesLoaded = true;
-    BlockReader::addAttributes(d->m_sysfs, record->data.sysPath, record->data.properties);
-}
-
-StorageActions *UDevManager::actions() const
-{
-    return d->actions.get();
+    return d->list.record(udi);
 }
 
 const Sysfs &UDevManager::sysfs() const
@@ -740,9 +472,9 @@ const Sysfs &UDevManager::sysfs() const
     return d->m_sysfs;
 }
 
-PowerSupplyMonitor *UDevManager::powerSupplies() const
+PowerSupplyMonitor *UDevManager::Private::powerSupplies() const
 {
-    for (const auto &source : d->sources) {
+    for (const auto &source : sources) {
         if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
             return power->monitor();
         }

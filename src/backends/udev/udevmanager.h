@@ -9,7 +9,7 @@
 // version without notice, or even be removed.
 //
 
-#include "devicerecord_p.h"
+#include "store/devicerecord_p.h"
 #include "udevbackend.h"
 
 #include <Vorlix/private/ifaces/devicemanager.h>
@@ -23,10 +23,7 @@ namespace Backends
 {
 namespace UDev
 {
-class BlockReader;
 class MountWatcher;
-class PowerSupplyMonitor;
-class StorageActions;
 class Sysfs;
 class UEventMonitor;
 struct UEvent;
@@ -54,13 +51,7 @@ public:
 
     /// The record of @p udi, or null.
     RecordPointer record(const QString &udi) const;
-    /// Fills the record's property map with the sysfs attributes, once.
-    void loadAttributes(DeviceRecord *record);
-    /// Mount, unmount and eject, or null when this build or system offers none.
-    StorageActions *actions() const;
     const Sysfs &sysfs() const;
-    /// The readings of the machine's power supplies, kept current while batteries are watched.
-    PowerSupplyMonitor *powerSupplies() const;
     /// "udev" or "kernel" while events are followed, empty for a snapshot.
     QString eventSource() const;
 
