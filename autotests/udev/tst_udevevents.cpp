@@ -17,6 +17,7 @@
 
 #include <libudev.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -174,17 +175,30 @@ void TestUDevEvents::overflowReadsTheMachineAgain()
             }
         }
     });
+    // umockdev aborts once a socket holds about ten events: on a loaded machine the emptying
+    // thread may not run for a while, so each step waits until it has.
+    const auto drained = [fd] {
+        int queued = 0;
+        while (::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0) {
+            std::this_thread::yield();
+        }
+    };
     unplug("vda/vdap2");
+    drained();
     unplug("vda/vdap1");
+    drained();
     unplug("vda");
+    drained();
     umockdev_testbed_set_property(m_testbed, sataDisk, "ID_FS_LABEL", "unused");
     const QByteArray sda1Path = QByteArray(sataDisk) + "/sda1";
     umockdev_testbed_set_property(m_testbed, sda1Path.constData(), "ID_FS_LABEL", "system");
     umockdev_testbed_uevent(m_testbed, sda1Path.constData(), "change");
+    drained();
     QStringList plugged;
     for (int i = 0; i < 250; ++i) {
         const QByteArray name = "vdc" + QByteArray::number(i);
         add(disk(name, 3 + i, 3));
+        drained();
         plugged << udi(name);
         for (int p = 1; p <= 3; ++p) {
             plugged << udi(name + 'p' + QByteArray::number(p));
