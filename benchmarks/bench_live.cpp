@@ -2,6 +2,7 @@
 #include <umockdev.h>
 
 #include "benchsupport.h"
+#include "livebench.h"
 
 #include <Vorlix/Device>
 #include <Vorlix/DeviceNotifier>
@@ -48,8 +49,13 @@
 
 namespace
 {
+using VorlixBench::BareMonitor;
 using VorlixBench::Clock;
+using VorlixBench::expect;
+using VorlixBench::nanosNow;
 using VorlixBench::perCall;
+using VorlixBench::thousands;
+using VorlixBench::waitFor;
 
 struct Spread
 {
@@ -70,12 +76,6 @@ QString cell(const Spread &s, int precision = 2)
         .arg(s.median, 0, 'f', precision)
         .arg(s.low, 0, 'f', precision)
         .arg(s.high, 0, 'f', precision);
-}
-
-qint64 nanosNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
 }
 
 // sda ... sdz, sdaa ... as the kernel names them.
@@ -254,13 +254,6 @@ double timedInThread(F body)
     return seconds;
 }
 
-void expect(bool condition, const char *what)
-{
-    if (!condition) {
-        qFatal("%s", what);
-    }
-}
-
 struct CreationResult
 {
     Spread ratio;
@@ -327,56 +320,6 @@ CreationResult typeQuery(const Testbed &bed, int rounds, bool held)
     return { spreadOf(ratios), spreadOf(library).median, spreadOf(baseline).median };
 }
 
-/// A bare udev_monitor on the block subsystem, polled in a thread of its own; notes when the
-/// "add" of one device arrives.
-class BareMonitor
-{
-public:
-    explicit BareMonitor(const QByteArray &sysname)
-        : m_sysname(sysname)
-    {
-        m_udev = udev_new();
-        m_monitor = udev_monitor_new_from_netlink(m_udev, "kernel");
-        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "block", nullptr);
-        expect(udev_monitor_enable_receiving(m_monitor) == 0, "no monitor");
-        m_stop = ::eventfd(0, EFD_CLOEXEC);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~BareMonitor()
-    {
-        const quint64 one = 1;
-        expect(::write(m_stop, &one, sizeof one) == sizeof one, "cannot stop the monitor");
-        m_thread.join();
-        ::close(m_stop);
-        udev_monitor_unref(m_monitor);
-        udev_unref(m_udev);
-    }
-
-    /// When the last "add" arrived, in nanoseconds of the steady clock; 0 for none yet.
-    std::atomic<qint64> added { 0 };
-
-private:
-    void run()
-    {
-        pollfd fds[2] = { { udev_monitor_get_fd(m_monitor), POLLIN, 0 }, { m_stop, POLLIN, 0 } };
-        while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & POLLIN)) {
-            while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
-                if (std::strcmp(udev_device_get_action(device), "add") == 0
-                    && m_sysname == udev_device_get_sysname(device)) {
-                    added = nanosNow();
-                }
-                udev_device_unref(device);
-            }
-        }
-    }
-
-    QByteArray m_sysname;
-    udev *m_udev = nullptr;
-    udev_monitor *m_monitor = nullptr;
-    int m_stop = -1;
-    std::thread m_thread;
-};
-
 /// A QThread running its event loop, with a registry made in it.
 class RegistryThread
 {
@@ -406,18 +349,6 @@ private:
     QThread m_thread;
     QObject m_context;
 };
-
-bool waitFor(const std::atomic<qint64> &value, qint64 after)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (value.load() <= after) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 struct LatencyResult
 {
@@ -540,14 +471,6 @@ IdleResult idle(Testbed &bed, double seconds)
     return result;
 }
 
-QString thousands(int n)
-{
-    QString text = QString::number(n);
-    for (qsizetype i = text.size() - 3; i > 0; i -= 3) {
-        text.insert(i, QLatin1Char(' '));
-    }
-    return text;
-}
 }
 
 int main(int argc, char **argv)
