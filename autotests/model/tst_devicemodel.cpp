@@ -11,6 +11,8 @@
 #include <Vorlix/Predicate>
 #include <Vorlix/StorageAccess>
 #include <Vorlix/StorageVolume>
+#include <Vorlix/private/devicemanager_p.h>
+#include <Vorlix/private/ifaces/devicemanager.h>
 #include <Vorlix/private/fakehw/fakebattery.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
 
@@ -764,6 +766,34 @@ void TestDeviceModel::hotplugBurstOnTestbed()
     umockdev_testbed_uevent(testbed, part.constData(), "change");
     QTRY_COMPARE(flat.count(), volumesBefore + 2 * sticks);
     compareWithFresh(flat);
+
+    // A volume nobody has read moves in when a change makes it match: the backend tells
+    // the model, which watches no device of its own for it.
+    DeviceModel labelled;
+    labelled.setPredicateText(QStringLiteral("StorageVolume.label == 'backup'"));
+    QAbstractItemModelTester labelledTester(
+        &labelled, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QCOMPARE(labelled.count(), 0);
+    QObject *live = nullptr;
+    const QList<QObject *> backends = Vorlix::DeviceManagerPrivate::instance()->managerBackends();
+    for (QObject *backend : backends) {
+        auto *manager = qobject_cast<Vorlix::Ifaces::DeviceManager *>(backend);
+        if (manager && flat.udi(0).startsWith(manager->udiPrefix())) {
+            live = backend;
+        }
+    }
+    QVERIFY(live);
+    QSignalSpy told(live, SIGNAL(devicePropertiesChanged(QString)));
+    QVERIFY(told.isValid());
+    const QByteArray second = paths.at(1) + "/sdf2";
+    umockdev_testbed_set_property(testbed, second.constData(), "ID_FS_LABEL", "backup");
+    umockdev_testbed_set_property(testbed, second.constData(), "ID_FS_LABEL_ENC", "backup");
+    umockdev_testbed_uevent(testbed, second.constData(), "change");
+    QTRY_COMPARE(labelled.count(), 1);
+    QVERIFY(labelled.udi(0).endsWith(QLatin1String("/sdf2")));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), labelled.udi(0));
+    compareWithFresh(labelled);
 
     for (int n = 0; n < sticks; n += 2) {
         for (int k = n; k < n + 2; ++k) {

@@ -2,6 +2,7 @@
 #include <umockdev.h>
 
 #include "interfaces/udevblock.h"
+#include "interfaces/udevgenericinterface.h"
 #include "interfaces/udevnetworkshare.h"
 #include "interfaces/udevopticaldisc.h"
 #include "interfaces/udevopticaldrive.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void removedDiskTakesItsPartitions();
     void addedDiskComesWithItsPartitions();
     void changeReportsExactlyTheChangedKeys();
+    void backendTellsChangesAfterTheDevice();
     void eventsDuringEnumeration();
     void mountsAndShares();
     void multiDeviceFileSystem();
@@ -568,6 +570,53 @@ void TestUDevBackend::changeReportsExactlyTheChangedKeys()
     drain();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(added.count(), 0);
+}
+
+void TestUDevBackend::backendTellsChangesAfterTheDevice()
+{
+    addFromFile("sata-disk.umockdev");
+    UDevManager manager;
+    drain();
+    auto generic = interfaceOf<UDevGenericInterface>(manager, udi("sda2"), Type::GenericInterface);
+    auto access = interfaceOf<UDevStorageAccess>(manager, udi("sda2"), Type::StorageAccess);
+    QVERIFY(generic);
+    QVERIFY(access);
+    QStringList log;
+    connect(generic.iface, &UDevGenericInterface::propertyChanged, this,
+        [&] { log << QStringLiteral("property"); });
+    connect(access.iface, &UDevStorageAccess::accessibilityChanged, this,
+        [&] { log << QStringLiteral("accessibility"); });
+    connect(&manager, &UDevManager::devicePropertiesChanged, this,
+        [&](const QString &u) { log << QStringLiteral("backend ") + u; });
+    const char *sda2
+        = "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2";
+
+    umockdev_testbed_set_property(m_testbed, sda2, "ID_FS_LABEL_ENC", "archive");
+    umockdev_testbed_uevent(m_testbed, sda2, "change");
+    QTRY_COMPARE(log.size(), 2);
+    QCOMPARE(
+        log, QStringList({ QStringLiteral("property"), QStringLiteral("backend ") + udi("sda2") }));
+    // Read again, unchanged: nothing.
+    umockdev_testbed_uevent(m_testbed, sda2, "change");
+    drain();
+    QCOMPARE(log.size(), 2);
+
+    // The mount table: the mounted volume is told of, the share that came is not.
+    log.clear();
+    writeMountInfo("29 1 8:2 / /media/data rw - ext4 /dev/sda2 rw\n"
+                   "40 1 0:51 / /mnt/media rw - nfs4 nas.example.org:/export/media rw\n");
+    manager.refreshMountTable();
+    QCOMPARE(log,
+        QStringList({ QStringLiteral("accessibility"), QStringLiteral("backend ") + udi("sda2") }));
+    log.clear();
+    manager.refreshMountTable();
+    QVERIFY(log.isEmpty());
+    // Mounted elsewhere as well: still accessible, but a new place to find it.
+    writeMountInfo("29 1 8:2 / /media/data rw - ext4 /dev/sda2 rw\n"
+                   "30 1 8:2 / /srv/data rw - ext4 /dev/sda2 rw\n"
+                   "40 1 0:51 / /mnt/media rw - nfs4 nas.example.org:/export/media rw\n");
+    manager.refreshMountTable();
+    QCOMPARE(log, QStringList({ QStringLiteral("backend ") + udi("sda2") }));
 }
 
 void TestUDevBackend::eventsDuringEnumeration()

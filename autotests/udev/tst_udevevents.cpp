@@ -157,6 +157,7 @@ void TestUDevEvents::overflowReadsTheMachineAgain()
     const RecordPointer sda1 = manager.record(udi("sda1"));
     QVERIFY(sda1);
     QSignalSpy changed(sda1.get(), &DeviceRecord::propertyChanged);
+    QSignalSpy backendChanged(&manager, &UDevManager::devicePropertiesChanged);
     QStringList added;
     QStringList removed;
     connect(&manager, &UDevManager::deviceAdded, this, [&](const QString &u) { added << u; });
@@ -223,6 +224,11 @@ void TestUDevEvents::overflowReadsTheMachineAgain()
     QCOMPARE(changed.count(), 1);
     const auto changes = changed.at(0).at(0).value<QMap<QString, int>>();
     QVERIFY(changes.contains(QStringLiteral("ID_FS_LABEL")));
+    // The re-read tells the backend's listeners of the two it found changed, not of those
+    // that came or stayed the same.
+    QCOMPARE(backendChanged.count(), 2);
+    QCOMPARE(backendChanged.at(0).at(0).toString(), udi("sda"));
+    QCOMPARE(backendChanged.at(1).at(0).toString(), udi("sda1"));
     QCOMPARE(manager.allDevices(),
         QStringList({ udi("computer"), udi("sda"), udi("sda1"), udi("vdb") }) + plugged);
 
@@ -232,6 +238,7 @@ void TestUDevEvents::overflowReadsTheMachineAgain()
     QTest::qWait(20);
     QCOMPARE(added.size(), plugged.size());
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(backendChanged.count(), 2);
     QCOMPARE(removed.last(), udi("vdb"));
 }
 

@@ -53,6 +53,9 @@ public:
     QString udiPrefix() const override { return prefix; }
     QString computerUdi() const override { return m_computerUdi; }
     QString nearestDevice(const QString &sysPath) const override;
+    void noteChanged(const QString &udi) override;
+    void holdAnnouncements() override { ++holds; }
+    void releaseAnnouncements() override;
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
@@ -84,6 +87,10 @@ public:
     bool silent = true;
 
     MountOverlay overlay;
+    /// The devices changed while announcements are held, in the order they changed.
+    QStringList changed;
+    QSet<QString> changedSet;
+    int holds = 0;
 };
 
 UDevManager::Private::Private(UDevManager *q, const Options &options)
@@ -112,8 +119,10 @@ void UDevManager::Private::enumerate()
     }
     mounts = std::make_unique<MountWatcher>(m_sysfs.path(table), live);
     QObject::connect(mounts.get(), &MountWatcher::changed, q, [this] {
+        holdAnnouncements();
         refreshMounts();
         refreshShares();
+        releaseAnnouncements();
     });
 
     if (m_options.aboutToEnumerate) {
@@ -158,6 +167,7 @@ void UDevManager::Private::drain()
         return;
     }
     draining = true;
+    holdAnnouncements();
     const UEventMonitor::Pending pending = monitor->takePending();
     if (pending.lost) {
         resync();
@@ -165,6 +175,37 @@ void UDevManager::Private::drain()
         dispatchEvents(sources, pending.events);
     }
     draining = false;
+    releaseAnnouncements();
+}
+
+void UDevManager::Private::noteChanged(const QString &udi)
+{
+    if (silent || !list.contains(udi) || changedSet.contains(udi)) {
+        return;
+    }
+    changedSet.insert(udi);
+    changed.append(udi);
+    if (holds == 0) {
+        holdAnnouncements();
+        releaseAnnouncements();
+    }
+}
+
+void UDevManager::Private::releaseAnnouncements()
+{
+    if (--holds > 0) {
+        return;
+    }
+    // Taken first: a slot may change the list again, and its changes are told after.
+    while (!changed.isEmpty()) {
+        const QStringList udis = std::exchange(changed, QStringList());
+        changedSet.clear();
+        for (const QString &udi : udis) {
+            if (list.contains(udi)) {
+                Q_EMIT q->devicePropertiesChanged(udi);
+            }
+        }
+    }
 }
 
 void UDevManager::Private::resync()
@@ -244,6 +285,9 @@ void UDevManager::Private::remove(const QString &udi)
     const RecordPointer record = list.take(udi);
     if (!record) {
         return;
+    }
+    if (changedSet.remove(udi)) {
+        changed.removeOne(udi);
     }
     if (!silent) {
         // A request that is running gets its answer while its device's objects still
@@ -388,6 +432,9 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
+    // What the properties do not show: the mount table's part, and where the device sits.
+    const bool changedElse = record->data.access.mountPoints != data.access.mountPoints
+        || data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi;
     record->base = base;
     record->data = data;
     if (silent) {
@@ -398,6 +445,9 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     }
     if (wasMounted != data.isMounted()) {
         Q_EMIT record->accessibilityChanged(data.isMounted(), data.udi);
+    }
+    if (!changes.isEmpty() || changedElse) {
+        noteChanged(data.udi);
     }
 }
 

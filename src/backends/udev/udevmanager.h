@@ -55,6 +55,13 @@ public:
     /// "udev" or "kernel" while events are followed, empty for a snapshot.
     QString eventSource() const;
 
+Q_SIGNALS:
+    /// Something the backend holds about the listed device @p udi changed: once per
+    /// change found (an event, a poll, a re-read after lost events, the mount table),
+    /// after the device's own signals; never for a re-read that found nothing new, nor for
+    /// devices coming or going.
+    void devicePropertiesChanged(const QString &udi);
+
 public Q_SLOTS:
     /// Reads the mount table now; where the kernel cannot announce changes (a mocked
     /// table), this is how they are found.

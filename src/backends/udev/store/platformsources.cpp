@@ -58,12 +58,15 @@ PowerSupplySource::PowerSupplySource(DeviceStore *store)
     // The device is stored first, then its battery objects hear what changed.
     connect(&m_monitor, &PowerSupplyMonitor::batteryChanged, this,
         [this](const QString &sysPath, unsigned changes) {
+            DeviceStore *devices = this->store();
+            devices->holdAnnouncements();
             const QString udi = storeSupply(sysPath);
-            const RecordPointer record
-                = udi.isEmpty() ? RecordPointer() : this->store()->record(udi);
+            const RecordPointer record = udi.isEmpty() ? RecordPointer() : devices->record(udi);
             if (record) {
                 Q_EMIT record->batteryChanged(changes);
+                devices->noteChanged(udi);
             }
+            devices->releaseAnnouncements();
         });
 }
 
