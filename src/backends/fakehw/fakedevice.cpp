@@ -1,5 +1,6 @@
 #include "fakedevice_p.h"
 
+#include <Vorlix/private/backends/deviceicons_p.h>
 #include <Vorlix/private/deviceinterfacetypes_p.h>
 #include <Vorlix/private/fakehw/fakeconversions_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
@@ -238,24 +239,10 @@ QString FakeDevice::product() const
 
 QString FakeDevice::icon() const
 {
-    using Type = Vorlix::DeviceInterface::Type;
-    if (parentUdi().isEmpty()) {
-        return QStringLiteral("system");
-    }
-    static const std::pair<Type, const char *> icons[] = {
-        { Vorlix::DeviceInterface::OpticalDrive, "cdrom-unmount" },
-        { Vorlix::DeviceInterface::PortableMediaPlayer, "ipod-unmount" },
-        { Vorlix::DeviceInterface::Camera, "camera-unmount" },
-        { Vorlix::DeviceInterface::Processor, "cpu" },
-        { Vorlix::DeviceInterface::StorageDrive, "hdd-unmount" },
-        { Vorlix::DeviceInterface::Block, "blockdevice" },
-    };
-    for (const auto &entry : icons) {
-        if (queryDeviceInterface(entry.first)) {
-            return QLatin1String(entry.second);
-        }
-    }
-    return QStringLiteral("hwinfo");
+    return deviceIcon(
+        !parentUdi().isEmpty(),
+        [this](Vorlix::DeviceInterface::Type type) { return queryDeviceInterface(type); },
+        IconNames::Basic);
 }
 
 QStringList FakeDevice::emblems() const

@@ -2,6 +2,8 @@
 
 #include "readers/sysfs_p.h"
 
+#include <Vorlix/private/backends/deviceicons_p.h>
+
 #include <utility>
 
 namespace Vorlix::Backends::UDev
@@ -52,28 +54,10 @@ QString UDevDevice::product() const
 
 QString UDevDevice::icon() const
 {
-    using Type = Vorlix::DeviceInterface::Type;
-    if (data().parentUdi.isEmpty()) {
-        return QStringLiteral("system");
-    }
-    static const std::pair<Type, const char *> icons[] = {
-        { Type::OpticalDrive, "cdrom-unmount" },
-        { Type::OpticalDisc, "media-optical" },
-        { Type::PortableMediaPlayer, "ipod-unmount" },
-        { Type::Camera, "camera-unmount" },
-        { Type::Processor, "cpu" },
-        { Type::Battery, "battery" },
-        { Type::NetworkShare, "folder-remote" },
-        { Type::StorageDrive, "hdd-unmount" },
-        { Type::StorageVolume, "drive-harddisk" },
-        { Type::Block, "blockdevice" },
-    };
-    for (const auto &entry : icons) {
-        if (queryDeviceInterface(entry.first)) {
-            return QLatin1String(entry.second);
-        }
-    }
-    return QStringLiteral("hwinfo");
+    return deviceIcon(
+        !data().parentUdi.isEmpty(),
+        [this](Vorlix::DeviceInterface::Type type) { return queryDeviceInterface(type); },
+        IconNames::Extended);
 }
 
 QStringList UDevDevice::emblems() const
