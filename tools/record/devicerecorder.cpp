@@ -14,9 +14,9 @@
 #include <Vorlix/StorageDrive>
 #include <Vorlix/StorageVolume>
 #include <Vorlix/private/backendaccess_p.h>
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
 #include <Vorlix/private/fakehw/fakekeys_p.h>
 #include <Vorlix/private/fakehw/fakemanager.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/ifaces/devicemanager.h>
 
 #include <QHash>
@@ -35,165 +35,7 @@ namespace
 {
 namespace Convert = Backends::Fake::Convert;
 
-template<typename T>
-using Word = std::pair<const char *, T>;
-
-// The words of the machine file for each enumeration, as the fake interfaces read them.
-// A value without a word of its own is written as the word of the fallback.
-const Word<StorageDrive::Bus> busWords[] = {
-    { "ide", StorageDrive::Ide },
-    { "usb", StorageDrive::Usb },
-    { "ieee1394", StorageDrive::Ieee1394 },
-    { "scsi", StorageDrive::Scsi },
-    { "sata", StorageDrive::Sata },
-    { "platform", StorageDrive::Platform },
-};
-const Word<StorageDrive::DriveType> driveTypeWords[] = {
-    { "disk", StorageDrive::HardDisk },
-    { "cdrom", StorageDrive::CdromDrive },
-    { "floppy", StorageDrive::Floppy },
-    { "tape", StorageDrive::Tape },
-    { "compact_flash", StorageDrive::CompactFlash },
-    { "memory_stick", StorageDrive::MemoryStick },
-    { "smart_media", StorageDrive::SmartMedia },
-    { "sd_mmc", StorageDrive::SdMmc },
-};
-const Word<StorageVolume::UsageType> usageWords[] = {
-    { "filesystem", StorageVolume::FileSystem },
-    { "partitiontable", StorageVolume::PartitionTable },
-    { "raid", StorageVolume::Raid },
-    { "unused", StorageVolume::Unused },
-    { "encrypted", StorageVolume::Encrypted },
-    { "other", StorageVolume::Other },
-};
-const Word<OpticalDrive::MediumType> mediumWords[] = {
-    { "cdr", OpticalDrive::Cdr },
-    { "cdrw", OpticalDrive::Cdrw },
-    { "dvd", OpticalDrive::Dvd },
-    { "dvdr", OpticalDrive::Dvdr },
-    { "dvdrw", OpticalDrive::Dvdrw },
-    { "dvdram", OpticalDrive::Dvdram },
-    { "dvdplusr", OpticalDrive::Dvdplusr },
-    { "dvdplusrw", OpticalDrive::Dvdplusrw },
-    { "dvdplusrdl", OpticalDrive::Dvdplusdl },
-    { "dvdplusrwdl", OpticalDrive::Dvdplusdlrw },
-    { "bd", OpticalDrive::Bd },
-    { "bdr", OpticalDrive::Bdr },
-    { "bdre", OpticalDrive::Bdre },
-    { "hddvd", OpticalDrive::HdDvd },
-    { "hddvdr", OpticalDrive::HdDvdr },
-    { "hddvdrw", OpticalDrive::HdDvdrw },
-};
-const Word<OpticalDisc::ContentType> contentWords[] = {
-    { "audio", OpticalDisc::Audio },
-    { "data", OpticalDisc::Data },
-    { "vcd", OpticalDisc::VideoCd },
-    { "svcd", OpticalDisc::SuperVideoCd },
-    { "videodvd", OpticalDisc::VideoDvd },
-};
-const Word<OpticalDisc::DiscType> discTypeWords[] = {
-    { "cd_rom", OpticalDisc::CdRom },
-    { "cd_r", OpticalDisc::CdRecordable },
-    { "cd_rw", OpticalDisc::CdRewritable },
-    { "dvd_rom", OpticalDisc::DvdRom },
-    { "dvd_ram", OpticalDisc::DvdRam },
-    { "dvd_r", OpticalDisc::DvdRecordable },
-    { "dvd_rw", OpticalDisc::DvdRewritable },
-    { "dvd_plus_r", OpticalDisc::DvdPlusRecordable },
-    { "dvd_plus_rw", OpticalDisc::DvdPlusRewritable },
-    { "dvd_plus_r_dl", OpticalDisc::DvdPlusRecordableDuallayer },
-    { "dvd_plus_rw_dl", OpticalDisc::DvdPlusRewritableDuallayer },
-    { "bd_rom", OpticalDisc::BluRayRom },
-    { "bd_r", OpticalDisc::BluRayRecordable },
-    { "bd_re", OpticalDisc::BluRayRewritable },
-    { "hddvd_rom", OpticalDisc::HdDvdRom },
-    { "hddvd_r", OpticalDisc::HdDvdRecordable },
-    { "hddvd_rw", OpticalDisc::HdDvdRewritable },
-    { "unknown", OpticalDisc::UnknownDiscType },
-};
-const Word<Battery::BatteryType> batteryTypeWords[] = {
-    { "pda", Battery::PdaBattery },
-    { "ups", Battery::UpsBattery },
-    { "primary", Battery::PrimaryBattery },
-    { "mouse", Battery::MouseBattery },
-    { "keyboard", Battery::KeyboardBattery },
-    { "keyboard_mouse", Battery::KeyboardMouseBattery },
-    { "camera", Battery::CameraBattery },
-    { "gaminginput", Battery::GamingInputBattery },
-    { "bluetooth", Battery::BluetoothBattery },
-    { "tablet", Battery::TabletBattery },
-    { "unknown", Battery::UnknownBattery },
-};
-const Word<Battery::ChargeState> chargeStateWords[] = {
-    { "charging", Battery::Charging },
-    { "discharging", Battery::Discharging },
-    { "fullyCharged", Battery::FullyCharged },
-    { "noCharge", Battery::NoCharge },
-};
-const Word<Processor::InstructionSet> instructionSetWords[] = {
-    { "mmx", Processor::IntelMmx },
-    { "sse", Processor::IntelSse },
-    { "sse2", Processor::IntelSse2 },
-    { "sse3", Processor::IntelSse3 },
-    { "sse4", Processor::IntelSse4 },
-    { "3dnow", Processor::Amd3DNow },
-    { "altivec", Processor::AltiVec },
-};
-const Word<NetworkShare::ShareType> shareTypeWords[] = {
-    { "nfs", NetworkShare::Nfs },
-    { "cifs", NetworkShare::Cifs },
-    { "smb3", NetworkShare::Smb3 },
-    { "unknown", NetworkShare::Unknown },
-};
-
-template<typename T, std::size_t N>
-QString wordOf(int value, const Word<T> (&words)[N], T fallback)
-{
-    for (const auto &word : words) {
-        if (int(word.second) == value) {
-            return QLatin1String(word.first);
-        }
-    }
-    return wordOf(int(fallback), words, fallback);
-}
-
-template<typename T, std::size_t N>
-int valueOf(const QString &text, const Word<T> (&words)[N], T fallback)
-{
-    for (const auto &word : words) {
-        if (text == QLatin1String(word.first)) {
-            return int(word.second);
-        }
-    }
-    return int(fallback);
-}
-
-template<typename T, std::size_t N>
-int bitsOf(const QStringList &parts, const Word<T> (&words)[N])
-{
-    int bits = 0;
-    for (const QString &part : parts) {
-        for (const auto &word : words) {
-            if (part == QLatin1String(word.first)) {
-                bits |= int(word.second);
-                break;
-            }
-        }
-    }
-    return bits;
-}
-
-template<typename T, std::size_t N>
-QString wordsOf(int bits, const Word<T> (&words)[N])
-{
-    QStringList parts;
-    for (const auto &word : words) {
-        if (bits & int(word.second)) {
-            parts.append(QLatin1String(word.first));
-        }
-    }
-    return parts.join(QLatin1Char(','));
-}
+namespace Words = Backends::Fake::Words;
 
 // The shortest text that reads back as the same double.
 QString realText(double value)
@@ -393,19 +235,19 @@ public:
         }
         put(interface, key, dateText(value), &Convert::toDateTime);
     }
-    template<typename T, std::size_t N>
-    void mapped(
-        Interface interface, const char *key, int value, const Word<T> (&words)[N], T fallback)
+    template<typename Enumeration, typename T>
+    void mapped(Interface interface, const char *key, T value, const Enumeration &words)
     {
-        put(interface, key, wordOf(value, words, fallback),
-            [&](const QVariant &text) { return valueOf(Convert::toText(text), words, fallback); });
+        put(interface, key, words.writtenWord(value),
+            [&](const QVariant &text) { return words.valueOf(Convert::toText(text)); });
     }
     template<typename T, std::size_t N>
-    void flags(
-        Interface interface, const char *key, int bits, const Word<T> (&words)[N], bool simplified)
+    void flags(Interface interface, const char *key, int bits, const Convert::TextMap<T, N> &words,
+        bool simplified)
     {
-        put(interface, key, wordsOf(bits, words),
-            [&](const QVariant &text) { return bitsOf(Convert::toList(text, simplified), words); });
+        put(interface, key, Words::flagWords(bits, words), [&](const QVariant &text) {
+            return Convert::bits(Convert::toList(text, simplified), words);
+        });
     }
     void list(Interface interface, const char *key, const QStringList &value, bool simplified)
     {
@@ -457,8 +299,8 @@ void writeStorage(KeyWriter &keys, Device &device)
     // "isIgnored": the first interface to write a key has it.
     if (const auto *drive = device.as<StorageDrive>()) {
         const Interface i = DeviceInterface::StorageDrive;
-        keys.mapped(i, "bus", drive->bus(), busWords, StorageDrive::Platform);
-        keys.mapped(i, "driveType", drive->driveType(), driveTypeWords, StorageDrive::HardDisk);
+        keys.mapped(i, "bus", drive->bus(), Words::bus);
+        keys.mapped(i, "driveType", drive->driveType(), Words::driveType);
         keys.boolean(i, "isRemovable", drive->isRemovable());
         keys.boolean(i, "isHotpluggable", drive->isHotpluggable());
         keys.unsignedInteger(i, "size", drive->size());
@@ -468,7 +310,7 @@ void writeStorage(KeyWriter &keys, Device &device)
     if (const auto *volume = device.as<StorageVolume>()) {
         const Interface i = DeviceInterface::StorageVolume;
         keys.boolean(i, "isIgnored", volume->isIgnored());
-        keys.mapped(i, "usage", volume->usage(), usageWords, StorageVolume::Other);
+        keys.mapped(i, "usage", volume->usage(), Words::usage);
         keys.text(i, "fsType", volume->fsType());
         keys.text(i, "label", volume->label());
         keys.text(i, "uuid", volume->uuid());
@@ -487,7 +329,7 @@ void writeStorage(KeyWriter &keys, Device &device)
     }
     if (const auto *drive = device.as<OpticalDrive>()) {
         const Interface i = DeviceInterface::OpticalDrive;
-        keys.flags(i, "supportedMedia", int(drive->supportedMedia()), mediumWords, true);
+        keys.flags(i, "supportedMedia", int(drive->supportedMedia()), Words::media, true);
         keys.integer(i, "readSpeed", drive->readSpeed());
         keys.integer(i, "writeSpeed", drive->writeSpeed());
         QStringList speeds;
@@ -506,8 +348,8 @@ void writeStorage(KeyWriter &keys, Device &device)
     }
     if (const auto *disc = device.as<OpticalDisc>()) {
         const Interface i = DeviceInterface::OpticalDisc;
-        keys.flags(i, "availableContent", int(disc->availableContent()), contentWords, false);
-        keys.mapped(i, "discType", disc->discType(), discTypeWords, OpticalDisc::UnknownDiscType);
+        keys.flags(i, "availableContent", int(disc->availableContent()), Words::content, false);
+        keys.mapped(i, "discType", disc->discType(), Words::discType);
         keys.boolean(i, "isAppendable", disc->isAppendable());
         keys.boolean(i, "isBlank", disc->isBlank());
         keys.boolean(i, "isRewritable", disc->isRewritable());
@@ -523,17 +365,17 @@ void writeOthers(KeyWriter &keys, Device &device)
         keys.integer(i, "maxSpeed", processor->maxSpeed());
         keys.boolean(i, "canChangeFrequency", processor->canChangeFrequency());
         keys.flags(
-            i, "instructionSets", int(processor->instructionSets()), instructionSetWords, false);
+            i, "instructionSets", int(processor->instructionSets()), Words::instructionSets, false);
     }
     if (const auto *battery = device.as<Battery>()) {
         const Interface i = DeviceInterface::Battery;
         keys.boolean(i, "isPresent", battery->isPresent());
-        keys.mapped(i, "batteryType", battery->type(), batteryTypeWords, Battery::UnknownBattery);
+        keys.mapped(i, "batteryType", battery->type(), Words::batteryType);
         keys.levels(battery->chargePercent());
         keys.integer(i, "capacity", battery->capacity());
         keys.boolean(i, "isRechargeable", battery->isRechargeable());
         keys.boolean(i, "isPowerSupply", battery->isPowerSupply());
-        keys.mapped(i, "chargeState", battery->chargeState(), chargeStateWords, Battery::NoCharge);
+        keys.mapped(i, "chargeState", battery->chargeState(), Words::chargeState);
         keys.longInteger(i, "timeToEmpty", battery->timeToEmpty());
         keys.longInteger(i, "timeToFull", battery->timeToFull());
         keys.longInteger(i, "remainingTime", battery->remainingTime());
@@ -559,7 +401,7 @@ void writeOthers(KeyWriter &keys, Device &device)
     }
     if (const auto *share = device.as<NetworkShare>()) {
         const Interface i = DeviceInterface::NetworkShare;
-        keys.mapped(i, "type", share->type(), shareTypeWords, NetworkShare::Unknown);
+        keys.mapped(i, "type", share->type(), Words::shareType);
         keys.put(i, "url", share->url().toString(QUrl::FullyEncoded),
             [](const QVariant &text) { return QUrl(Convert::toText(text), QUrl::TolerantMode); });
     }

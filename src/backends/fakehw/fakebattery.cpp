@@ -1,5 +1,5 @@
 #include <Vorlix/private/fakehw/fakebattery.h>
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 
 #include <algorithm>
@@ -11,37 +11,16 @@ namespace
 {
 using B = Vorlix::Battery;
 
-constexpr std::pair<const char *, B::BatteryType> batteryTypeTexts[] = {
-    { "pda", B::PdaBattery },
-    { "ups", B::UpsBattery },
-    { "primary", B::PrimaryBattery },
-    { "mouse", B::MouseBattery },
-    { "keyboard", B::KeyboardBattery },
-    { "keyboard_mouse", B::KeyboardMouseBattery },
-    { "camera", B::CameraBattery },
-    { "gaminginput", B::GamingInputBattery },
-    { "bluetooth", B::BluetoothBattery },
-    { "tablet", B::TabletBattery },
-};
-
-// Read and written: setChargeState() stores these texts, chargeState() maps them back.
-// "noCharge" is written but deliberately not in the read table; it falls back to NoCharge.
-constexpr std::pair<const char *, B::ChargeState> chargeStateTexts[] = {
-    { "charging", B::Charging },
-    { "discharging", B::Discharging },
-    { "fullyCharged", B::FullyCharged },
-};
-constexpr auto batteryTypes = Convert::textMap(batteryTypeTexts);
-constexpr auto chargeStates = Convert::textMap(chargeStateTexts);
-
 constexpr FakeKey isPresentKey { u"isPresent", FakeKey::Bool };
-constexpr FakeKey batteryTypeKey { u"batteryType", FakeKey::Enum, false, batteryTypes.texts };
+constexpr FakeKey batteryTypeKey { u"batteryType", FakeKey::Enum, false,
+    Words::batteryType.texts() };
 constexpr FakeKey lastFullLevelKey { u"lastFullLevel", FakeKey::Int };
 constexpr FakeKey currentLevelKey { u"currentLevel", FakeKey::Int };
 constexpr FakeKey capacityKey { u"capacity", FakeKey::Int };
 constexpr FakeKey isRechargeableKey { u"isRechargeable", FakeKey::Bool };
 constexpr FakeKey isPowerSupplyKey { u"isPowerSupply", FakeKey::Bool };
-constexpr FakeKey chargeStateKey { u"chargeState", FakeKey::Enum, false, chargeStates.texts };
+constexpr FakeKey chargeStateKey { u"chargeState", FakeKey::Enum, false,
+    Words::chargeState.texts() };
 constexpr FakeKey timeToEmptyKey { u"timeToEmpty", FakeKey::LongLong };
 constexpr FakeKey timeToFullKey { u"timeToFull", FakeKey::LongLong };
 constexpr FakeKey technologyKey { u"technology", FakeKey::Int };
@@ -77,7 +56,7 @@ bool FakeBattery::isPresent() const
 
 Vorlix::Battery::BatteryType FakeBattery::type() const
 {
-    return readEnum(batteryTypeKey, batteryTypes, B::UnknownBattery);
+    return readEnum(batteryTypeKey, Words::batteryType);
 }
 
 int FakeBattery::chargePercent() const
@@ -111,7 +90,7 @@ bool FakeBattery::isPowerSupply() const
 
 Vorlix::Battery::ChargeState FakeBattery::chargeState() const
 {
-    return readEnum(chargeStateKey, chargeStates, B::NoCharge);
+    return readEnum(chargeStateKey, Words::chargeState);
 }
 
 qlonglong FakeBattery::timeToEmpty() const
@@ -126,21 +105,7 @@ qlonglong FakeBattery::timeToFull() const
 
 void FakeBattery::setChargeState(Vorlix::Battery::ChargeState newState)
 {
-    QString text;
-    switch (newState) {
-    case B::NoCharge:
-        text = QStringLiteral("noCharge");
-        break;
-    case B::Charging:
-        text = QStringLiteral("charging");
-        break;
-    case B::Discharging:
-        text = QStringLiteral("discharging");
-        break;
-    case B::FullyCharged:
-        text = QStringLiteral("fullyCharged");
-        break;
-    }
+    const QString text = Words::chargeState.wordOf(newState);
     // The signal goes out even when a broken device refuses the write: scripts see
     // what they asked for, the getters what the device holds.
     fakeDevice()->setProperty(Convert::keyName(chargeStateKey), text);

@@ -1,5 +1,5 @@
 #include <Vorlix/private/fakehw/fakecdrom.h>
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 
 #include <utility>
@@ -10,28 +10,7 @@ namespace
 {
 using Drive = Vorlix::OpticalDrive;
 
-// The dual-layer texts put "dl" last, unlike the enumerator names.
-constexpr std::pair<const char *, Drive::MediumType> mediumTexts[] = {
-    { "cdr", Drive::Cdr },
-    { "cdrw", Drive::Cdrw },
-    { "dvd", Drive::Dvd },
-    { "dvdr", Drive::Dvdr },
-    { "dvdrw", Drive::Dvdrw },
-    { "dvdram", Drive::Dvdram },
-    { "dvdplusr", Drive::Dvdplusr },
-    { "dvdplusrw", Drive::Dvdplusrw },
-    { "dvdplusrdl", Drive::Dvdplusdl },
-    { "dvdplusrwdl", Drive::Dvdplusdlrw },
-    { "bd", Drive::Bd },
-    { "bdr", Drive::Bdr },
-    { "bdre", Drive::Bdre },
-    { "hddvd", Drive::HdDvd },
-    { "hddvdr", Drive::HdDvdr },
-    { "hddvdrw", Drive::HdDvdrw },
-};
-constexpr auto mediumTable = Convert::textMap(mediumTexts);
-
-constexpr FakeKey supportedMediaKey { u"supportedMedia", FakeKey::Flags, true, mediumTable.texts };
+constexpr FakeKey supportedMediaKey { u"supportedMedia", FakeKey::Flags, true, Words::media.texts };
 constexpr FakeKey readSpeedKey { u"readSpeed", FakeKey::Int };
 constexpr FakeKey writeSpeedKey { u"writeSpeed", FakeKey::Int };
 constexpr FakeKey writeSpeedsKey { u"writeSpeeds", FakeKey::IntList, true };
@@ -51,7 +30,7 @@ FakeCdrom::~FakeCdrom() = default;
 
 Vorlix::OpticalDrive::MediumTypes FakeCdrom::supportedMedia() const
 {
-    return Drive::MediumTypes::fromInt(readFlags(supportedMediaKey, mediumTable));
+    return Drive::MediumTypes::fromInt(readFlags(supportedMediaKey, Words::media));
 }
 
 int FakeCdrom::readSpeed() const

@@ -52,12 +52,12 @@ protected:
     QStringList readTextList(const FakeKey &key) const;
     QList<int> readIntList(const FakeKey &key) const;
 
-    /// The value @p map gives the key's text, or @p fallback.
-    template<typename T, std::size_t N>
-    T readEnum(const FakeKey &key, const Convert::TextMap<T, N> &map, T fallback) const
+    /// The value @p words (a Words::Enumeration) gives the key's text, or its fallback.
+    template<typename Enumeration>
+    auto readEnum(const FakeKey &key, const Enumeration &words) const
     {
-        Q_ASSERT(key.kind == FakeKey::Enum && key.texts == map.texts);
-        return Convert::mapped(Convert::toText(value(key)), map, fallback);
+        Q_ASSERT(key.kind == FakeKey::Enum && key.texts == words.texts());
+        return words.valueOf(Convert::toText(value(key)));
     }
 
     /// The OR of the values @p map gives the parts of the key's list.

@@ -1,4 +1,4 @@
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakenetworkshare.h>
 
@@ -8,14 +8,7 @@ namespace
 {
 using S = Vorlix::NetworkShare;
 
-constexpr std::pair<const char *, S::ShareType> shareTypeTexts[] = {
-    { "nfs", S::Nfs },
-    { "cifs", S::Cifs },
-    { "smb3", S::Smb3 },
-};
-constexpr auto shareTypes = Convert::textMap(shareTypeTexts);
-
-constexpr FakeKey typeKey { u"type", FakeKey::Enum, false, shareTypes.texts };
+constexpr FakeKey typeKey { u"type", FakeKey::Enum, false, Words::shareType.texts() };
 constexpr FakeKey urlKey { u"url", FakeKey::Url };
 }
 
@@ -33,7 +26,7 @@ FakeNetworkShare::~FakeNetworkShare() = default;
 
 Vorlix::NetworkShare::ShareType FakeNetworkShare::type() const
 {
-    return readEnum(typeKey, shareTypes, S::Unknown);
+    return readEnum(typeKey, Words::shareType);
 }
 
 QUrl FakeNetworkShare::url() const

@@ -1,4 +1,4 @@
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakeprocessor.h>
 
@@ -8,24 +8,12 @@ namespace
 {
 using P = Vorlix::Processor;
 
-// "sse4" gives the bit that IntelSse41 shares; IntelSsse3 and IntelSse42 have no text.
-constexpr std::pair<const char *, P::InstructionSet> instructionSetTexts[] = {
-    { "mmx", P::IntelMmx },
-    { "sse", P::IntelSse },
-    { "sse2", P::IntelSse2 },
-    { "sse3", P::IntelSse3 },
-    { "sse4", P::IntelSse4 },
-    { "3dnow", P::Amd3DNow },
-    { "altivec", P::AltiVec },
-};
-constexpr auto instructionSetNames = Convert::textMap(instructionSetTexts);
-
 constexpr FakeKey numberKey { u"number", FakeKey::Int };
 constexpr FakeKey maxSpeedKey { u"maxSpeed", FakeKey::Int };
 constexpr FakeKey canChangeFrequencyKey { u"canChangeFrequency", FakeKey::Bool };
 // Not simplified: "mmx, sse" is a typo in the machine file and offers only mmx.
 constexpr FakeKey instructionSetsKey { u"instructionSets", FakeKey::Flags, false,
-    instructionSetNames.texts };
+    Words::instructionSets.texts };
 }
 
 QList<FakeKey> FakeProcessor::keys()
@@ -57,6 +45,6 @@ bool FakeProcessor::canChangeFrequency() const
 
 Vorlix::Processor::InstructionSets FakeProcessor::instructionSets() const
 {
-    return P::InstructionSets::fromInt(readFlags(instructionSetsKey, instructionSetNames));
+    return P::InstructionSets::fromInt(readFlags(instructionSetsKey, Words::instructionSets));
 }
 }

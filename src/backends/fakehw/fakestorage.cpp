@@ -1,4 +1,4 @@
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakestorage.h>
 
@@ -10,30 +10,8 @@ namespace
 {
 using Drive = Vorlix::StorageDrive;
 
-constexpr std::pair<const char *, Drive::Bus> busTexts[] = {
-    { "ide", Drive::Ide },
-    { "usb", Drive::Usb },
-    { "ieee1394", Drive::Ieee1394 },
-    { "scsi", Drive::Scsi },
-    { "sata", Drive::Sata },
-};
-
-// No text names Xd.
-constexpr std::pair<const char *, Drive::DriveType> driveTypeTexts[] = {
-    { "disk", Drive::HardDisk },
-    { "cdrom", Drive::CdromDrive },
-    { "floppy", Drive::Floppy },
-    { "tape", Drive::Tape },
-    { "compact_flash", Drive::CompactFlash },
-    { "memory_stick", Drive::MemoryStick },
-    { "smart_media", Drive::SmartMedia },
-    { "sd_mmc", Drive::SdMmc },
-};
-constexpr auto busTable = Convert::textMap(busTexts);
-constexpr auto driveTypeTable = Convert::textMap(driveTypeTexts);
-
-constexpr FakeKey busKey { u"bus", FakeKey::Enum, false, busTable.texts };
-constexpr FakeKey driveTypeKey { u"driveType", FakeKey::Enum, false, driveTypeTable.texts };
+constexpr FakeKey busKey { u"bus", FakeKey::Enum, false, Words::bus.texts() };
+constexpr FakeKey driveTypeKey { u"driveType", FakeKey::Enum, false, Words::driveType.texts() };
 constexpr FakeKey isRemovableKey { u"isRemovable", FakeKey::Bool };
 constexpr FakeKey isHotpluggableKey { u"isHotpluggable", FakeKey::Bool };
 constexpr FakeKey sizeKey { u"size", FakeKey::ULongLong };
@@ -56,12 +34,12 @@ FakeStorage::~FakeStorage() = default;
 
 Vorlix::StorageDrive::Bus FakeStorage::bus() const
 {
-    return readEnum(busKey, busTable, Drive::Platform);
+    return readEnum(busKey, Words::bus);
 }
 
 Vorlix::StorageDrive::DriveType FakeStorage::driveType() const
 {
-    return readEnum(driveTypeKey, driveTypeTable, Drive::HardDisk);
+    return readEnum(driveTypeKey, Words::driveType);
 }
 
 bool FakeStorage::isRemovable() const

@@ -1,4 +1,4 @@
-#include <Vorlix/private/fakehw/fakeconversions_p.h>
+#include <Vorlix/private/fakehw/fakewords_p.h>
 #include <Vorlix/private/fakehw/fakedevice.h>
 #include <Vorlix/private/fakehw/fakevolume.h>
 
@@ -10,17 +10,8 @@ namespace
 {
 using Volume = Vorlix::StorageVolume;
 
-constexpr std::pair<const char *, Volume::UsageType> usageTexts[] = {
-    { "filesystem", Volume::FileSystem },
-    { "partitiontable", Volume::PartitionTable },
-    { "raid", Volume::Raid },
-    { "unused", Volume::Unused },
-    { "encrypted", Volume::Encrypted },
-};
-constexpr auto usageTable = Convert::textMap(usageTexts);
-
 constexpr FakeKey isIgnoredKey { u"isIgnored", FakeKey::Bool };
-constexpr FakeKey usageKey { u"usage", FakeKey::Enum, false, usageTable.texts };
+constexpr FakeKey usageKey { u"usage", FakeKey::Enum, false, Words::usage.texts() };
 constexpr FakeKey fsTypeKey { u"fsType", FakeKey::Text };
 constexpr FakeKey labelKey { u"label", FakeKey::Text };
 constexpr FakeKey uuidKey { u"uuid", FakeKey::Text };
@@ -46,7 +37,7 @@ bool FakeVolume::isIgnored() const
 
 Vorlix::StorageVolume::UsageType FakeVolume::usage() const
 {
-    return readEnum(usageKey, usageTable, Volume::Other);
+    return readEnum(usageKey, Words::usage);
 }
 
 QString FakeVolume::fsType() const
