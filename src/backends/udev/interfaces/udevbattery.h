@@ -14,20 +14,16 @@
 
 #include <Vorlix/private/ifaces/battery.h>
 
-#include <QPointer>
-
 namespace Vorlix
 {
 namespace Backends
 {
 namespace UDev
 {
-class PowerSupplyMonitor;
-
 /**
- * A battery from the power_supply class. Its figures are the backend's latest reading;
- * while the object exists the backend keeps them current (see PowerSupplyMonitor), and
- * each signal is sent only when its value changed.
+ * A battery from the power_supply class. Its figures are the latest reading in its device's
+ * record; while the object exists the backend keeps them current (see PowerSupplyMonitor),
+ * and each signal is sent only when its value changed, the record already holding it.
  */
 class VORLIX_EXPORT UDevBattery : public UDevDeviceInterface, virtual public Vorlix::Ifaces::Battery
 {
@@ -73,10 +69,11 @@ Q_SIGNALS:
     void remainingTimeChanged(qlonglong time, const QString &udi) override;
 
 private:
-    PowerSupply::Reading reading() const;
+    const PowerSupply::Reading &reading() const { return data().battery; }
     void announce(unsigned changes);
 
-    QPointer<PowerSupplyMonitor> m_monitor;
+    /// Whether it told the backend it watches.
+    bool m_watching = false;
 };
 }
 }
