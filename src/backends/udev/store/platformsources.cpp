@@ -64,6 +64,14 @@ PowerSupplySource::~PowerSupplySource() = default;
 
 void PowerSupplySource::takeReading(const QString &sysPath, unsigned changes)
 {
+    if (m_moved && (changes != 0 || m_moved->contains(sysPath))) {
+        // Stored once the monitor is done: a later reading of the same battery must not
+        // hide from the store what the first one moved.
+        if (!m_moved->contains(sysPath)) {
+            m_moved->append(sysPath);
+        }
+        return;
+    }
     if (changes == 0) {
         // Nothing to tell: the record takes the reading as it stands, and its properties,
         // not read again, stay as they were.
@@ -71,12 +79,6 @@ void PowerSupplySource::takeReading(const QString &sysPath, unsigned changes)
         if (record && record->data.offers(Type::Battery)) {
             record->data.battery = m_monitor.reading(sysPath);
             record->base.battery = record->data.battery;
-        }
-        return;
-    }
-    if (m_moved) {
-        if (!m_moved->contains(sysPath)) {
-            m_moved->append(sysPath);
         }
         return;
     }
@@ -93,13 +95,16 @@ void PowerSupplySource::readAndStore(Ask ask, const QStringList &paths)
     QStringList moved;
     QStringList *outer = std::exchange(m_moved, &moved);
     ask();
-    m_moved = outer;
-    // In the order the monitor read them, as an adapter's event moves its batteries.
-    for (const QString &path : std::as_const(moved)) {
-        storeSupply(path);
+    const QStringList stored = moved;
+    // In the order the monitor read them, as an adapter's event moves its batteries; each
+    // stays listed until it is stored, for a receiver may have the monitor read it again
+    // meanwhile (the catch-up of the first battery object).
+    while (!moved.isEmpty()) {
+        storeSupply(moved.takeFirst());
     }
+    m_moved = outer;
     for (const QString &path : paths) {
-        if (!moved.contains(path)) {
+        if (!stored.contains(path)) {
             storeSupply(path);
         }
     }

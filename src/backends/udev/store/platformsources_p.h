@@ -80,7 +80,7 @@ private:
     PowerSupplyMonitor m_monitor;
     /// The supplies the monitor watches.
     QStringList m_paths;
-    /// While readAndStore() asks the monitor: the batteries to store afterwards.
+    /// While readAndStore() runs: the batteries whose figures moved, not stored yet.
     QStringList *m_moved = nullptr;
 };
 
