@@ -156,8 +156,8 @@ private Q_SLOTS:
 
 private:
     QString addSupply(const char *name, const char *parent, std::initializer_list<const char *> kv);
-    /// An adapter on mains and two batteries resting on it.
-    void addLaptop();
+    /// An adapter on mains and two batteries resting on it: their kernel paths by name.
+    QHash<QString, QString> addLaptop();
     void setAttribute(const QString &syspath, const char *name, const char *value);
 
     UMockdevTestbed *m_bed = nullptr;
@@ -676,13 +676,19 @@ void TestUDevPower::specialFilesNeverBlock()
 
 // --- The backend on a testbed: the readings its records hold -----------------------------
 
-void TestUDevPower::addLaptop()
+QHash<QString, QString> TestUDevPower::addLaptop()
 {
-    addSupply("AC", nullptr, { "type", "Mains", "online", "1" });
-    addSupply("BAT0", nullptr,
-        { "type", "Battery", "status", "Unknown", "capacity", "60", "power_now", "8000000" });
-    addSupply("BAT1", nullptr,
-        { "type", "Battery", "status", "Unknown", "capacity", "70", "power_now", "5000000" });
+    return {
+        { QStringLiteral("AC"), addSupply("AC", nullptr, { "type", "Mains", "online", "1" }) },
+        { QStringLiteral("BAT0"),
+            addSupply("BAT0", nullptr,
+                { "type", "Battery", "status", "Unknown", "capacity", "60", "power_now",
+                    "8000000" }) },
+        { QStringLiteral("BAT1"),
+            addSupply("BAT1", nullptr,
+                { "type", "Battery", "status", "Unknown", "capacity", "70", "power_now",
+                    "5000000" }) },
+    };
 }
 
 void TestUDevPower::eventTellsEachBatteryOnce_data()
@@ -710,15 +716,14 @@ void TestUDevPower::eventTellsEachBatteryOnce()
     QFETCH(QByteArray, value);
     QFETCH(QStringList, bat0);
     QFETCH(QStringList, bat1);
-    addLaptop();
+    const QHash<QString, QString> paths = addLaptop();
     UDevManager manager { Options() };
     QObject devices; // goes before the manager
     const QString prefix = manager.udiPrefix() + QLatin1String("/power_supply/");
     const QStringList names { QStringLiteral("BAT0"), QStringLiteral("BAT1") };
 
     std::vector<std::unique_ptr<BatterySignals>> sent;
-    QHash<QString, UDevBattery *> batteries;
-    QStringList stale;
+    QStringList wrong;
     for (const QString &name : names) {
         QObject *device = manager.createDevice(prefix + name);
         QVERIFY(device);
@@ -727,17 +732,16 @@ void TestUDevPower::eventTellsEachBatteryOnce()
             = qobject_cast<UDevBattery *>(static_cast<UDevDevice *>(device)->createDeviceInterface(
                 Vorlix::DeviceInterface::Battery));
         QVERIFY(battery);
-        batteries.insert(prefix + name, battery);
         sent.push_back(std::make_unique<BatterySignals>(battery));
         // What the object answers while it tells is what it told.
-        connect(battery, &UDevBattery::chargePercentChanged, this, [&stale, battery](int percent) {
+        connect(battery, &UDevBattery::chargePercentChanged, this, [&wrong, battery](int percent) {
             if (battery->chargePercent() != percent) {
-                stale << QStringLiteral("percent");
+                wrong << QStringLiteral("percent not current");
             }
         });
-        connect(battery, &UDevBattery::chargeStateChanged, this, [&stale, battery](int state) {
+        connect(battery, &UDevBattery::chargeStateChanged, this, [&wrong, battery](int state) {
             if (battery->chargeState() != state) {
-                stale << QStringLiteral("state");
+                wrong << QStringLiteral("state not current");
             }
         });
     }
@@ -748,14 +752,12 @@ void TestUDevPower::eventTellsEachBatteryOnce()
         if (udi.startsWith(prefix) && i >= 0) {
             told << udi.mid(prefix.size());
             if (sent[size_t(i)]->total() == 0) {
-                stale << QStringLiteral("told before its battery: ") + udi;
+                wrong << QStringLiteral("told before its battery: ") + udi;
             }
         }
     });
 
-    const QString path = QStringLiteral("/sys/class/power_supply/") + supply;
-    const QByteArray syspath = QFile::symLinkTarget(path).toUtf8();
-    QVERIFY(!syspath.isEmpty());
+    const QByteArray syspath = paths.value(supply).toUtf8();
     umockdev_testbed_set_attribute(
         m_bed, syspath.constData(), attribute.constData(), value.constData());
     umockdev_testbed_uevent(m_bed, syspath.constData(), "change");
@@ -763,7 +765,7 @@ void TestUDevPower::eventTellsEachBatteryOnce()
     QTest::qWait(200); // long enough for a second store to show
     QCOMPARE(sent[0]->sent(), bat0);
     QCOMPARE(sent[1]->sent(), bat1);
-    QCOMPARE(stale, QStringList());
+    QCOMPARE(wrong, QStringList());
     QStringList expected;
     for (int i = 0; i < names.size(); ++i) {
         if (sent[size_t(i)]->total() > 0) {
@@ -776,7 +778,7 @@ void TestUDevPower::eventTellsEachBatteryOnce()
 
 void TestUDevPower::catchUpReachesTheRecordSilently()
 {
-    addLaptop();
+    const QString bat0 = addLaptop().value(QStringLiteral("BAT0"));
     UDevManager manager { Options() };
     QObject devices;
     const QString udi = manager.udiPrefix() + QLatin1String("/power_supply/BAT0");
@@ -792,9 +794,7 @@ void TestUDevPower::catchUpReachesTheRecordSilently()
 
     // Nobody watched, so nobody polled: the first battery object brings the record up to
     // date before it answers, and nothing is announced for it.
-    umockdev_testbed_set_attribute(m_bed,
-        QFile::symLinkTarget(QStringLiteral("/sys/class/power_supply/BAT0")).toUtf8().constData(),
-        "capacity", "45");
+    setAttribute(bat0, "capacity", "45");
     auto *battery = qobject_cast<UDevBattery *>(
         device->createDeviceInterface(Vorlix::DeviceInterface::Battery));
     QVERIFY(battery);
