@@ -10,7 +10,7 @@ UDevBattery::UDevBattery(UDevDevice *device)
     : UDevDeviceInterface(device)
 {
     if (DeviceServices *s = services(); s && s->watchBatteries) {
-        m_watching = true;
+        m_watched = s;
         s->watchBatteries(true);
     }
     connect(record(), &DeviceRecord::batteryChanged, this, &UDevBattery::announce);
@@ -18,10 +18,9 @@ UDevBattery::UDevBattery(UDevDevice *device)
 
 UDevBattery::~UDevBattery()
 {
-    // Without the services the backend is gone, and with it what counted the watchers.
-    DeviceServices *s = services();
-    if (m_watching && s && s->watchBatteries) {
-        s->watchBatteries(false);
+    // Gone with the backend, and with it what counted the watchers.
+    if (m_watched) {
+        m_watched->watchBatteries(false);
     }
 }
 

@@ -14,12 +14,16 @@
 
 #include <Vorlix/private/ifaces/battery.h>
 
+#include <QPointer>
+
 namespace Vorlix
 {
 namespace Backends
 {
 namespace UDev
 {
+class DeviceServices;
+
 /**
  * A battery from the power_supply class. Its figures are the latest reading in its device's
  * record; while the object exists the backend keeps them current (see PowerSupplyMonitor),
@@ -72,8 +76,8 @@ private:
     const PowerSupply::Reading &reading() const { return data().battery; }
     void announce(unsigned changes);
 
-    /// Whether it told the backend it watches.
-    bool m_watching = false;
+    /// What it told that it watches, kept of its own: its device is gone when it goes.
+    QPointer<DeviceServices> m_watched;
 };
 }
 }
