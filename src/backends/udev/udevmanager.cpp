@@ -467,7 +467,7 @@ UDevManager::UDevManager(const Options &options, QObject *parent)
     : Vorlix::Ifaces::DeviceManager(parent)
     , d(new Private(this, options))
 {
-    // The actions' requests end after their device may have gone, and the manager too.
+    // An action's answer may come once the manager is gone: both calls check.
     const QPointer<UDevManager> self(this);
     StorageServices storage;
     storage.isLive = [self] { return self && !self->eventSource().isEmpty(); };

@@ -82,7 +82,7 @@ void PowerSupplySource::takeReading(const QString &sysPath, unsigned changes)
         }
         return;
     }
-    // A poll found the change.
+    // Outside an event: a poll found the change.
     DeviceStore *devices = store();
     devices->holdAnnouncements();
     storeSupply(sysPath);

@@ -69,6 +69,7 @@ public:
     PowerSupplyMonitor *monitor() { return &m_monitor; }
 
 private:
+    /// The monitor read a battery: @p changes are the figures it announces, 0 for none.
     void takeReading(const QString &sysPath, unsigned changes);
     /// Runs @p ask on the monitor, then stores each battery whose figures it moved, once,
     /// and then those of @p paths that were not among them.
