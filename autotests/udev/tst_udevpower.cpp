@@ -2,10 +2,18 @@
 #include <umockdev.h>
 
 #include "events/powersupplymonitor_p.h"
+#include "interfaces/udevbattery.h"
+#include "interfaces/udevgenericinterface.h"
 #include "readers/powersupply_p.h"
+#include "udevdevice.h"
+#include "udevmanager.h"
 
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -72,6 +80,47 @@ void compareFields(const Reading &reading, const QString &expected)
     }
 }
 
+// Every notification of one battery object, counted by the signal's name.
+class BatterySignals
+{
+public:
+    explicit BatterySignals(QObject *battery)
+    {
+        const QMetaObject *meta = battery->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal) {
+                m_spies.push_back({ QString::fromLatin1(method.name()),
+                    std::make_unique<QSignalSpy>(battery, method) });
+            }
+        }
+    }
+    int total() const
+    {
+        int n = 0;
+        for (const auto &spy : m_spies) {
+            n += spy.second->count();
+        }
+        return n;
+    }
+    /// The names of the signals sent, each with its count where that is not 1.
+    QStringList sent() const
+    {
+        QStringList names;
+        for (const auto &spy : m_spies) {
+            const int n = spy.second->count();
+            if (n > 0) {
+                names.append(
+                    n == 1 ? spy.first : spy.first + QLatin1Char('*') + QString::number(n));
+            }
+        }
+        return names;
+    }
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> m_spies;
+};
+
 const QString laptop = QStringLiteral("type=Battery;present=1;technology=Li-ion;"
                                       "energy_now=41280000;energy_full=52700000;"
                                       "energy_full_design=57000000;voltage_now=16210000;temp=315");
@@ -101,8 +150,14 @@ private Q_SLOTS:
     void peripheralBattery();
     void specialFilesNeverBlock();
 
+    void eventTellsEachBatteryOnce_data();
+    void eventTellsEachBatteryOnce();
+    void catchUpReachesTheRecordSilently();
+
 private:
     QString addSupply(const char *name, const char *parent, std::initializer_list<const char *> kv);
+    /// An adapter on mains and two batteries resting on it: their kernel paths by name.
+    QHash<QString, QString> addLaptop();
     void setAttribute(const QString &syspath, const char *name, const char *value);
 
     UMockdevTestbed *m_bed = nullptr;
@@ -617,6 +672,138 @@ void TestUDevPower::specialFilesNeverBlock()
     QCOMPARE(r.chargePercent, 70);
     QCOMPARE(r.energy, 0.0);
     QVERIFY(r.serial.isEmpty());
+}
+
+// --- The backend on a testbed: the readings its records hold -----------------------------
+
+QHash<QString, QString> TestUDevPower::addLaptop()
+{
+    return {
+        { QStringLiteral("AC"), addSupply("AC", nullptr, { "type", "Mains", "online", "1" }) },
+        { QStringLiteral("BAT0"),
+            addSupply("BAT0", nullptr,
+                { "type", "Battery", "status", "Unknown", "capacity", "60", "power_now",
+                    "8000000" }) },
+        { QStringLiteral("BAT1"),
+            addSupply("BAT1", nullptr,
+                { "type", "Battery", "status", "Unknown", "capacity", "70", "power_now",
+                    "5000000" }) },
+    };
+}
+
+void TestUDevPower::eventTellsEachBatteryOnce_data()
+{
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QStringList>("bat0");
+    QTest::addColumn<QStringList>("bat1");
+
+    const QStringList none;
+    const QStringList state { QStringLiteral("chargeStateChanged") };
+    QTest::addRow("battery's own event")
+        << QStringLiteral("BAT0") << QByteArray("capacity") << QByteArray("50")
+        << QStringList { QStringLiteral("chargePercentChanged") } << none;
+    // Unplugged: the event names the adapter alone, and both batteries draw now.
+    QTest::addRow("adapter's event")
+        << QStringLiteral("AC") << QByteArray("online") << QByteArray("0") << state << state;
+}
+
+void TestUDevPower::eventTellsEachBatteryOnce()
+{
+    QFETCH(QString, supply);
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, value);
+    QFETCH(QStringList, bat0);
+    QFETCH(QStringList, bat1);
+    const QHash<QString, QString> paths = addLaptop();
+    UDevManager manager { Options() };
+    QObject devices; // goes before the manager
+    const QString prefix = manager.udiPrefix() + QLatin1String("/power_supply/");
+    const QStringList names { QStringLiteral("BAT0"), QStringLiteral("BAT1") };
+
+    std::vector<std::unique_ptr<BatterySignals>> sent;
+    QStringList wrong;
+    for (const QString &name : names) {
+        QObject *device = manager.createDevice(prefix + name);
+        QVERIFY(device);
+        device->setParent(&devices);
+        auto *battery
+            = qobject_cast<UDevBattery *>(static_cast<UDevDevice *>(device)->createDeviceInterface(
+                Vorlix::DeviceInterface::Battery));
+        QVERIFY(battery);
+        sent.push_back(std::make_unique<BatterySignals>(battery));
+        // What the object answers while it tells is what it told.
+        connect(battery, &UDevBattery::chargePercentChanged, this, [&wrong, battery](int percent) {
+            if (battery->chargePercent() != percent) {
+                wrong << QStringLiteral("percent not current");
+            }
+        });
+        connect(battery, &UDevBattery::chargeStateChanged, this, [&wrong, battery](int state) {
+            if (battery->chargeState() != state) {
+                wrong << QStringLiteral("state not current");
+            }
+        });
+    }
+    // The manager tells of a battery once, after the battery's own signals.
+    QStringList told;
+    connect(&manager, &UDevManager::devicePropertiesChanged, this, [&](const QString &udi) {
+        const qsizetype i = names.indexOf(udi.mid(prefix.size()));
+        if (udi.startsWith(prefix) && i >= 0) {
+            told << udi.mid(prefix.size());
+            if (sent[size_t(i)]->total() == 0) {
+                wrong << QStringLiteral("told before its battery: ") + udi;
+            }
+        }
+    });
+
+    const QByteArray syspath = paths.value(supply).toUtf8();
+    umockdev_testbed_set_attribute(
+        m_bed, syspath.constData(), attribute.constData(), value.constData());
+    umockdev_testbed_uevent(m_bed, syspath.constData(), "change");
+    QTRY_VERIFY(sent[0]->total() + sent[1]->total() > 0);
+    QTest::qWait(200); // long enough for a second store to show
+    QCOMPARE(sent[0]->sent(), bat0);
+    QCOMPARE(sent[1]->sent(), bat1);
+    QCOMPARE(wrong, QStringList());
+    QStringList expected;
+    for (int i = 0; i < names.size(); ++i) {
+        if (sent[size_t(i)]->total() > 0) {
+            expected << names.at(i);
+        }
+    }
+    told.sort();
+    QCOMPARE(told, expected);
+}
+
+void TestUDevPower::catchUpReachesTheRecordSilently()
+{
+    const QString bat0 = addLaptop().value(QStringLiteral("BAT0"));
+    UDevManager manager { Options() };
+    QObject devices;
+    const QString udi = manager.udiPrefix() + QLatin1String("/power_supply/BAT0");
+    auto *device = static_cast<UDevDevice *>(manager.createDevice(udi));
+    QVERIFY(device);
+    device->setParent(&devices);
+    auto *generic = qobject_cast<UDevGenericInterface *>(
+        device->createDeviceInterface(Vorlix::DeviceInterface::GenericInterface));
+    QVERIFY(generic);
+    QSignalSpy properties(generic, &UDevGenericInterface::propertyChanged);
+    QSignalSpy record(device->record(), &DeviceRecord::batteryChanged);
+    QSignalSpy told(&manager, &UDevManager::devicePropertiesChanged);
+
+    // Nobody watched, so nobody polled: the first battery object brings the record up to
+    // date before it answers, and nothing is announced for it.
+    setAttribute(bat0, "capacity", "45");
+    auto *battery = qobject_cast<UDevBattery *>(
+        device->createDeviceInterface(Vorlix::DeviceInterface::Battery));
+    QVERIFY(battery);
+    QCOMPARE(battery->chargePercent(), 45);
+    QCOMPARE(device->data().battery.chargePercent, 45);
+    QTest::qWait(50);
+    QCOMPARE(properties.count(), 0);
+    QCOMPARE(record.count(), 0);
+    QCOMPARE(told.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUDevPower)

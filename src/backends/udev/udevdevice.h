@@ -15,13 +15,14 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace Vorlix
 {
 namespace Backends
 {
 namespace UDev
 {
-class PowerSupplyMonitor;
 class StorageActions;
 class Sysfs;
 
@@ -41,8 +42,10 @@ public:
 
     /// Mount, unmount and eject, or null when this build or system offers none.
     StorageActions *actions = nullptr;
-    /// The readings of the machine's power supplies, or null without a power supply source.
-    PowerSupplyMonitor *powerSupplies = nullptr;
+    /// Called with true by each battery object when it is made, with false when it goes:
+    /// while one exists, the batteries' records are kept current. Unset without power
+    /// supplies.
+    std::function<void(bool watching)> watchBatteries;
 
 private:
     const Sysfs &m_sysfs;

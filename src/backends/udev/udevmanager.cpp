@@ -16,6 +16,7 @@
 
 #include <Vorlix/genericinterface.h>
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -53,9 +54,11 @@ public:
     QString udiPrefix() const override { return prefix; }
     QString computerUdi() const override { return m_computerUdi; }
     QString nearestDevice(const QString &sysPath) const override;
-    void noteChanged(const QString &udi) override;
     void holdAnnouncements() override { ++holds; }
     void releaseAnnouncements() override;
+
+    /// @p udi changed: told once the announcements are released.
+    void noteChanged(const QString &udi);
 
     /// Adds the device, or brings the existing one up to date, announcing what changed.
     /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
@@ -432,6 +435,7 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     }
     const QMap<QString, int> changes
         = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
+    const unsigned batteryChanges = PowerSupply::changes(record->data.battery, data.battery);
     // What the properties do not show: the mount table's part, and where the device sits.
     const bool changedElse = record->data.access.mountPoints != data.access.mountPoints
         || data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi;
@@ -446,7 +450,10 @@ void UDevManager::Private::store(const DeviceData &base, const QString &group, b
     if (wasMounted != data.isMounted()) {
         Q_EMIT record->accessibilityChanged(data.isMounted(), data.udi);
     }
-    if (!changes.isEmpty() || changedElse) {
+    if (batteryChanges != 0) {
+        Q_EMIT record->batteryChanged(batteryChanges);
+    }
+    if (!changes.isEmpty() || changedElse || batteryChanges != 0) {
         noteChanged(data.udi);
     }
 }
@@ -460,11 +467,29 @@ UDevManager::UDevManager(const Options &options, QObject *parent)
     : Vorlix::Ifaces::DeviceManager(parent)
     , d(new Private(this, options))
 {
-    d->actions.reset(createStorageActions(this));
+    // An action's answer may come once the manager is gone: both calls check.
+    const QPointer<UDevManager> self(this);
+    StorageServices storage;
+    storage.isLive = [self] { return self && !self->eventSource().isEmpty(); };
+    storage.refreshMountTable = [self] {
+        if (self) {
+            self->refreshMountTable();
+        }
+    };
+    d->actions.reset(createStorageActions(storage));
     d->enumerate();
     d->services = std::make_unique<DeviceServices>(d->m_sysfs);
     d->services->actions = d->actions.get();
-    d->services->powerSupplies = d->powerSupplies();
+    if (PowerSupplyMonitor *monitor = d->powerSupplies()) {
+        // The services go before the sources: the monitor outlives every call.
+        d->services->watchBatteries = [monitor](bool watching) {
+            if (watching) {
+                monitor->watch();
+            } else {
+                monitor->unwatch();
+            }
+        };
+    }
 }
 
 UDevManager::~UDevManager() = default;

@@ -144,8 +144,10 @@ void PowerSupplyMonitor::readSupply(const QString &syspath, Supply &supply, bool
     const Reading before = supply.reading;
     supply.reading = supply.tracker.update(
         readAttributes(m_sysfs, syspath), m_mains, supply.peripheral, m_clock.elapsed());
-    const unsigned changed = PowerSupply::changes(before, supply.reading);
-    if (announce && changed != 0) {
+    const unsigned changed = announce ? PowerSupply::changes(before, supply.reading) : 0u;
+    // Receivers may change the monitor: @p supply is not touched after this.
+    Q_EMIT readingTaken(syspath, changed);
+    if (changed != 0) {
         Q_EMIT batteryChanged(syspath, changed);
     }
 }

@@ -33,6 +33,9 @@ namespace UDev
  *
  * An adapter change re-reads every battery: many machines send the event on the adapter
  * alone.
+ *
+ * Each reading of a battery is told by readingTaken, the silent ones too; batteryChanged
+ * follows for those that are announced.
  */
 class VORLIX_EXPORT PowerSupplyMonitor : public QObject
 {
@@ -71,6 +74,10 @@ public:
 Q_SIGNALS:
     /// @p changes is a combination of PowerSupply::Change bits, never 0.
     void batteryChanged(const QString &syspath, unsigned changes);
+    /// A battery was read, and reading() holds the result: @p changes is what
+    /// batteryChanged announces right after, or 0 when nothing is announced (no figure
+    /// moved, the supply just appeared, or watch() caught up).
+    void readingTaken(const QString &syspath, unsigned changes);
 
 private:
     struct Supply

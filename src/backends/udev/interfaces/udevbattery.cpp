@@ -1,6 +1,5 @@
 #include "interfaces/udevbattery.h"
 
-#include "events/powersupplymonitor_p.h"
 #include "udevdevice.h"
 
 namespace Vorlix::Backends::UDev
@@ -9,28 +8,25 @@ using namespace PowerSupply;
 
 UDevBattery::UDevBattery(UDevDevice *device)
     : UDevDeviceInterface(device)
-    , m_monitor(device->services() ? device->services()->powerSupplies : nullptr)
 {
-    if (m_monitor) {
-        m_monitor->watch();
-        connect(record(), &DeviceRecord::batteryChanged, this, &UDevBattery::announce);
+    if (DeviceServices *s = services(); s && s->watchBatteries) {
+        m_watched = s;
+        s->watchBatteries(true);
     }
+    connect(record(), &DeviceRecord::batteryChanged, this, &UDevBattery::announce);
 }
 
 UDevBattery::~UDevBattery()
 {
-    if (m_monitor) {
-        m_monitor->unwatch();
+    // Gone with the backend, and with it what counted the watchers.
+    if (m_watched) {
+        m_watched->watchBatteries(false);
     }
-}
-
-Reading UDevBattery::reading() const
-{
-    return m_monitor ? m_monitor->reading(data().sysPath) : Reading();
 }
 
 void UDevBattery::announce(unsigned changes)
 {
+    // A copy: a receiver may have the record read again.
     const Reading r = reading();
     const QString udi = data().udi;
     const auto emitIf = [&](unsigned change, auto signal, auto value) {

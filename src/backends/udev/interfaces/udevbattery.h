@@ -22,12 +22,12 @@ namespace Backends
 {
 namespace UDev
 {
-class PowerSupplyMonitor;
+class DeviceServices;
 
 /**
- * A battery from the power_supply class. Its figures are the backend's latest reading;
- * while the object exists the backend keeps them current (see PowerSupplyMonitor), and
- * each signal is sent only when its value changed.
+ * A battery from the power_supply class. Its figures are the latest reading in its device's
+ * record; while the object exists the backend keeps them current (see PowerSupplyMonitor),
+ * and each signal is sent only when its value changed, the record already holding it.
  */
 class VORLIX_EXPORT UDevBattery : public UDevDeviceInterface, virtual public Vorlix::Ifaces::Battery
 {
@@ -73,10 +73,11 @@ Q_SIGNALS:
     void remainingTimeChanged(qlonglong time, const QString &udi) override;
 
 private:
-    PowerSupply::Reading reading() const;
+    const PowerSupply::Reading &reading() const { return data().battery; }
     void announce(unsigned changes);
 
-    QPointer<PowerSupplyMonitor> m_monitor;
+    /// What it told that it watches, kept of its own: its device is gone when it goes.
+    QPointer<DeviceServices> m_watched;
 };
 }
 }

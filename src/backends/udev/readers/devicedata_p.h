@@ -9,6 +9,8 @@
 // version without notice, or even be removed.
 //
 
+#include "readers/powersupply_p.h"
+
 #include <Vorlix/deviceinterface.h>
 #include <Vorlix/networkshare.h>
 #include <Vorlix/opticaldisc.h>
@@ -134,6 +136,8 @@ struct DeviceData
     DiscData disc;
     ShareData share;
     ProcessorData processor;
+    /// A battery's latest figures, as its power supply's monitor computed them.
+    PowerSupply::Reading battery;
 
     bool offers(Vorlix::DeviceInterface::Type type) const { return interfaces.contains(type); }
     bool isMounted() const { return !access.mountPoints.isEmpty(); }

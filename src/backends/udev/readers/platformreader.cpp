@@ -1,6 +1,5 @@
 #include "readers/platformreader_p.h"
 
-#include "events/powersupplymonitor_p.h"
 #include "readers/mediadevice_p.h"
 #include "readers/sysvalue_p.h"
 #include "readers/udevmappings_p.h"
@@ -151,7 +150,7 @@ QStringList PlatformReader::powerSupplyPaths() const
 }
 
 DeviceData PlatformReader::readPowerSupply(
-    const QString &sysPath, const PowerSupplyMonitor &monitor) const
+    const QString &sysPath, const PowerSupply::Reading *battery) const
 {
     DeviceData data;
     // A supply on its way out may leave its directory behind, emptied of its files.
@@ -163,11 +162,11 @@ DeviceData PlatformReader::readPowerSupply(
     const QString name = lastPart(sysPath);
     data = kernelDevice(powerSupplyUdi(sysPath), m_computerUdi, sysPath, "power_supply");
     data.properties = toVariants(properties(sysPath, QLatin1String("+power_supply:") + name));
-    if (monitor.isBattery(sysPath)) {
+    if (battery) {
         data.interfaces << Type::Battery;
-        const PowerSupply::Reading reading = monitor.reading(sysPath);
-        data.vendor = reading.vendor;
-        data.product = reading.model;
+        data.battery = *battery;
+        data.vendor = battery->vendor;
+        data.product = battery->model;
     } else {
         data.vendor = SysValue::toText(m_sysfs.readFile(sysPath + QLatin1String("/manufacturer")));
         data.product = SysValue::toText(m_sysfs.readFile(sysPath + QLatin1String("/model_name")));

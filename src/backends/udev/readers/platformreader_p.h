@@ -21,8 +21,6 @@ namespace Backends
 {
 namespace UDev
 {
-class PowerSupplyMonitor;
-
 /**
  * The devices that are not storage: logical CPUs, power supplies, and the USB devices
  * that udev's camera and media-player rules mark. Each becomes a DeviceData below the
@@ -41,8 +39,9 @@ public:
 
     /// The kernel paths ("/sys/devices/...") of every power supply.
     QStringList powerSupplyPaths() const;
-    /// A supply as a device: a battery offers Battery, a charger only its properties.
-    DeviceData readPowerSupply(const QString &sysPath, const PowerSupplyMonitor &monitor) const;
+    /// A supply as a device: a battery offers Battery with @p battery, its latest reading
+    /// (null for a charger, which offers only its properties).
+    DeviceData readPowerSupply(const QString &sysPath, const PowerSupply::Reading *battery) const;
     QString powerSupplyUdi(const QString &sysPath) const;
 
     /// The kernel paths of every USB device (not its interfaces).

@@ -55,8 +55,8 @@ Q_SIGNALS:
     void ejectPressed(const QString &udi);
     void ejectDone(Vorlix::ErrorType error, QVariant errorData, const QString &udi);
     void ejectRequested(const QString &udi);
-    /// A battery's figures changed (PowerSupply::Change bits, never 0); told to this
-    /// device's battery objects alone.
+    /// A battery's figures changed (PowerSupply::Change bits, never 0), and data holds
+    /// them; told to this device's battery objects alone.
     void batteryChanged(unsigned changes);
 };
 

@@ -53,9 +53,6 @@ public:
     /// The nearest device above the kernel device @p sysPath that is listed, else the
     /// computer.
     virtual QString nearestDevice(const QString &sysPath) const = 0;
-    /// @p udi changed in what the store does not hold (a battery's figures); announced
-    /// with the store's own changes.
-    virtual void noteChanged(const QString &udi) = 0;
     /// While held, the devices that change are announced at the last release, once each,
     /// after their own signals.
     virtual void holdAnnouncements() = 0;

@@ -2,6 +2,8 @@
 
 #include "events/ueventmonitor_p.h"
 
+#include <utility>
+
 namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
@@ -55,66 +57,112 @@ PowerSupplySource::PowerSupplySource(DeviceStore *store)
     : PlatformSource(store, QStringLiteral("power_supply"), { Type::Battery })
     , m_monitor(store->sysfs())
 {
-    // The device is stored first, then its battery objects hear what changed.
-    connect(&m_monitor, &PowerSupplyMonitor::batteryChanged, this,
-        [this](const QString &sysPath, unsigned changes) {
-            DeviceStore *devices = this->store();
-            devices->holdAnnouncements();
-            const QString udi = storeSupply(sysPath);
-            const RecordPointer record = udi.isEmpty() ? RecordPointer() : devices->record(udi);
-            if (record) {
-                Q_EMIT record->batteryChanged(changes);
-                devices->noteChanged(udi);
-            }
-            devices->releaseAnnouncements();
-        });
+    connect(&m_monitor, &PowerSupplyMonitor::readingTaken, this, &PowerSupplySource::takeReading);
 }
 
 PowerSupplySource::~PowerSupplySource() = default;
 
-void PowerSupplySource::enumerate()
+void PowerSupplySource::takeReading(const QString &sysPath, unsigned changes)
 {
-    // Chargers first: the batteries' states depend on the mains.
-    const QStringList supplies = m_reader.powerSupplyPaths();
-    // Read again after events were lost: what went is watched no longer.
-    for (const QString &supply : std::as_const(m_paths)) {
-        if (!supplies.contains(supply)) {
-            m_monitor.removeSupply(supply);
+    if (m_moved && (changes != 0 || m_moved->contains(sysPath))) {
+        // Stored once the monitor is done: a later reading of the same battery must not
+        // hide from the store what the first one moved.
+        if (!m_moved->contains(sysPath)) {
+            m_moved->append(sysPath);
+        }
+        return;
+    }
+    if (changes == 0) {
+        // Nothing to tell: the record takes the reading as it stands, and its properties,
+        // not read again, stay as they were.
+        const RecordPointer record = store()->record(m_reader.powerSupplyUdi(sysPath));
+        if (record && record->data.offers(Type::Battery)) {
+            record->data.battery = m_monitor.reading(sysPath);
+            record->base.battery = record->data.battery;
+        }
+        return;
+    }
+    // Outside an event: a poll found the change.
+    DeviceStore *devices = store();
+    devices->holdAnnouncements();
+    storeSupply(sysPath);
+    devices->releaseAnnouncements();
+}
+
+template<typename Ask>
+void PowerSupplySource::readAndStore(Ask ask, const QStringList &paths)
+{
+    QStringList moved;
+    QStringList *outer = std::exchange(m_moved, &moved);
+    ask();
+    const QStringList stored = moved;
+    // In the order the monitor read them, as an adapter's event moves its batteries; each
+    // stays listed until it is stored, for a receiver may have the monitor read it again
+    // meanwhile (the catch-up of the first battery object).
+    while (!moved.isEmpty()) {
+        storeSupply(moved.takeFirst());
+    }
+    m_moved = outer;
+    for (const QString &path : paths) {
+        if (!stored.contains(path)) {
+            storeSupply(path);
         }
     }
-    m_paths = supplies;
-    for (const QString &supply : supplies) {
-        m_monitor.addSupply(supply);
-    }
-    for (const QString &supply : supplies) {
-        storeSupply(supply);
-    }
+}
+
+void PowerSupplySource::enumerate()
+{
+    const QStringList supplies = m_reader.powerSupplyPaths();
+    readAndStore(
+        [&] {
+            // Read again after events were lost: what went is watched no longer.
+            for (const QString &supply : std::as_const(m_paths)) {
+                if (!supplies.contains(supply)) {
+                    m_monitor.removeSupply(supply);
+                }
+            }
+            m_paths = supplies;
+            for (const QString &supply : supplies) {
+                m_monitor.addSupply(supply);
+            }
+        },
+        supplies);
 }
 
 void PowerSupplySource::handleEvent(const UEvent &event)
 {
     if (event.action == QLatin1String("remove")) {
-        m_paths.removeAll(event.sysPath);
-        m_monitor.removeSupply(event.sysPath);
+        // The last adapter gone moves the batteries.
+        readAndStore(
+            [&] {
+                m_paths.removeAll(event.sysPath);
+                m_monitor.removeSupply(event.sysPath);
+            },
+            {});
         storeOne(event.sysPath, DeviceData());
         return;
     }
-    if (!m_paths.contains(event.sysPath)) {
-        m_paths.append(event.sysPath);
-    }
-    m_monitor.supplyChanged(event.sysPath);
-    storeSupply(event.sysPath);
+    readAndStore(
+        [&] {
+            if (!m_paths.contains(event.sysPath)) {
+                m_paths.append(event.sysPath);
+            }
+            m_monitor.supplyChanged(event.sysPath);
+        },
+        { event.sysPath });
 }
 
-QString PowerSupplySource::storeSupply(const QString &sysPath)
+void PowerSupplySource::storeSupply(const QString &sysPath)
 {
-    DeviceData data = m_reader.readPowerSupply(sysPath, m_monitor);
+    const bool battery = m_monitor.isBattery(sysPath);
+    const PowerSupply::Reading reading
+        = battery ? m_monitor.reading(sysPath) : PowerSupply::Reading();
+    DeviceData data = m_reader.readPowerSupply(sysPath, battery ? &reading : nullptr);
     // A peripheral's battery belongs to the peripheral, where the backend lists it.
     if (!data.udi.isEmpty()) {
         data.parentUdi = store()->nearestDevice(sysPath);
     }
     storeOne(sysPath, data);
-    return data.udi;
 }
 
 // --- Cameras and media players ------------------------------------------------------------

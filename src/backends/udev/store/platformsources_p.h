@@ -49,9 +49,12 @@ public:
 };
 
 /**
- * Batteries, UPS units and chargers. The figures of the batteries come from its monitor,
- * which also re-reads them when they change without an event; every change of a reading
- * stores the supply again, so its properties follow as well.
+ * Batteries, UPS units and chargers. Its monitor reads the supplies and computes the
+ * batteries' figures; the source stores each reading in the battery's record, where its
+ * battery objects read it. A reading to announce (an event, a poll that found a change)
+ * stores the supply again, properties and all, once however many readings one event
+ * brought; the store tells what changed. A reading announced to nobody (the catch-up when
+ * battery objects start watching) goes into the record as it stands, without a signal.
  */
 class PowerSupplySource : public PlatformSource
 {
@@ -66,12 +69,20 @@ public:
     PowerSupplyMonitor *monitor() { return &m_monitor; }
 
 private:
-    /// Stores the supply as read now; the UDI it is listed under, null for none.
-    QString storeSupply(const QString &sysPath);
+    /// The monitor read a battery: @p changes are the figures it announces, 0 for none.
+    void takeReading(const QString &sysPath, unsigned changes);
+    /// Runs @p ask on the monitor, then stores each battery whose figures it moved, once,
+    /// and then those of @p paths that were not among them.
+    template<typename Ask>
+    void readAndStore(Ask ask, const QStringList &paths);
+    /// Stores the supply as read now.
+    void storeSupply(const QString &sysPath);
 
     PowerSupplyMonitor m_monitor;
     /// The supplies the monitor watches.
     QStringList m_paths;
+    /// While readAndStore() runs: the batteries whose figures moved, not stored yet.
+    QStringList *m_moved = nullptr;
 };
 
 /// USB cameras and media players, as udev's rules mark them.

@@ -5,8 +5,8 @@ namespace Vorlix::Backends::UDev
 {
 StorageActions::~StorageActions() = default;
 
-StorageActions *createStorageActions(UDevManager *manager)
+StorageActions *createStorageActions(const StorageServices &services)
 {
-    return new UDisks2StorageActions(manager);
+    return new UDisks2StorageActions(services);
 }
 }

@@ -13,6 +13,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace Vorlix
 {
 namespace Backends
@@ -20,7 +22,21 @@ namespace Backends
 namespace UDev
 {
 class DeviceRecord;
-class UDevManager;
+
+/**
+ * What the actions need from the backend that makes them, given when they are made. Both
+ * may be called after the backend is gone (a request outlives it): then isLive answers
+ * false and refreshMountTable does nothing.
+ */
+struct StorageServices
+{
+    /// Whether the devices are this machine's, followed by events: a snapshot of another
+    /// tree has nothing the daemon could act on.
+    std::function<bool()> isLive;
+    /// Reads the mount table now, so that what an action changed is announced before its
+    /// answer.
+    std::function<void()> refreshMountTable;
+};
 
 /**
  * Mounting, unmounting, checking, repairing and ejecting on behalf of the live backend's storage
@@ -50,9 +66,9 @@ public:
     virtual void abandon(DeviceRecord *record) = 0;
 };
 
-/// The actions for one manager (in its thread), or null where none can be taken; then
+/// The actions for one backend (in its thread), or null where none can be taken; then
 /// setup, teardown and eject return false and emit nothing.
-StorageActions *createStorageActions(UDevManager *manager);
+StorageActions *createStorageActions(const StorageServices &services);
 }
 }
 }

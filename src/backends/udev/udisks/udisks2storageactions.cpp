@@ -1,7 +1,6 @@
 #include "udisks/udisks2storageactions_p.h"
 
-#include "udevmanager.h"
-
+#include "store/devicerecord_p.h"
 #include "vorlixlogging_p.h"
 
 namespace Vorlix
@@ -34,8 +33,8 @@ void announceDone(DeviceRecord *record, UDisks2ActionKind kind, Vorlix::ErrorTyp
 }
 }
 
-UDisks2StorageActions::UDisks2StorageActions(UDevManager *manager)
-    : m_manager(manager)
+UDisks2StorageActions::UDisks2StorageActions(const StorageServices &services)
+    : m_services(services)
 {
 }
 
@@ -61,7 +60,7 @@ bool UDisks2StorageActions::eject(DeviceRecord *record)
 bool UDisks2StorageActions::isLive() const
 {
     // A snapshot of another machine's tree has nothing the daemon could act on.
-    return m_manager && !m_manager->eventSource().isEmpty();
+    return m_services.isLive && m_services.isLive();
 }
 
 QString UDisks2StorageActions::nodeOf(const DeviceRecord *record)
@@ -133,14 +132,15 @@ bool UDisks2StorageActions::start(UDisks2ActionKind kind, DeviceRecord *record)
     if (!action)
         return false;
     const QString udi = record->data.udi;
-    // The record may outlive this object and its manager.
-    const QPointer<UDevManager> manager = m_manager;
+    // The record may outlive this object and its backend: the call is the backend's own,
+    // safe then.
+    const std::function<void()> refresh = m_services.refreshMountTable;
     QObject::connect(action, &UDisks2Action::finished, record,
-        [manager, kind, record, udi](Vorlix::ErrorType error, const QVariant &errorData) {
+        [refresh, kind, record, udi](Vorlix::ErrorType error, const QVariant &errorData) {
             // The daemon answers once the kernel's table has changed: read it now, so the
             // change is announced before the result, and from the table alone.
-            if (manager)
-                manager->refreshMountTable();
+            if (refresh)
+                refresh();
             announceDone(record, kind, error, errorData, udi);
         });
     switch (kind) {

@@ -12,16 +12,12 @@
 #include "udisks/storageactions_p.h"
 #include "udisks/udisks2client_p.h"
 
-#include <QPointer>
-
 namespace Vorlix
 {
 namespace Backends
 {
 namespace UDev
 {
-class UDevManager;
-
 /**
  * The live backend's actions, asked of the UDisks2 daemon on the system bus, which
  * mounts for ordinary users under the system's polkit rules.
@@ -45,7 +41,7 @@ class UDevManager;
 class VORLIX_EXPORT UDisks2StorageActions : public StorageActions
 {
 public:
-    explicit UDisks2StorageActions(UDevManager *manager);
+    explicit UDisks2StorageActions(const StorageServices &services);
     ~UDisks2StorageActions() override;
 
     bool setup(DeviceRecord *record) override;
@@ -64,7 +60,7 @@ private:
     static QString nodeOf(const DeviceRecord *record);
     bool daemonCanFor(UDisks2ActionKind kind, const DeviceRecord *record) const;
 
-    QPointer<UDevManager> m_manager;
+    StorageServices m_services;
 };
 }
 }
