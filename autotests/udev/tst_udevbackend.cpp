@@ -12,6 +12,7 @@
 #include "readers/blockreader_p.h"
 #include "readers/sysvalue_p.h"
 #include "readers/udevmappings_p.h"
+#include "readers/volumeprobe_p.h"
 #include "udevdevice.h"
 #include "udevmanager.h"
 
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <QFile>
 #include <QSignalSpy>
@@ -96,6 +98,7 @@ enum class Rule {
     Strict,
     Name,
     Escaped,
+    Probed,
 };
 Q_DECLARE_METATYPE(Rule)
 
@@ -1185,6 +1188,15 @@ void TestUDevBackend::textRules_data()
                                           << QVariant(QStringLiteral(" my data "));
     QTest::addRow("escaped, no NUL")
         << Rule::Escaped << QByteArray("a\\x00b") << QVariant(QStringLiteral("a\\x00b"));
+    // libblkid hands on a superblock's label bytes as they are.
+    QTest::addRow("probed, Latin-1 label") << Rule::Probed
+                                           << QByteArray("M\xe9"
+                                                         "dia\x07")
+                                           << QVariant(QStringLiteral("M\u00e9dia"));
+    QTest::addRow("probed, UTF-8 label with blanks") << Rule::Probed
+                                                     << QByteArray(" M\xc3\xa9"
+                                                                   "dia")
+                                                     << QVariant(QStringLiteral(" M\u00e9dia"));
     QTest::addRow("escaped, no escape") << Rule::Escaped << QByteArray("a\\x-1\\x 1\\x+f")
                                         << QVariant(QStringLiteral("a\\x-1\\x 1\\x+f"));
 }
@@ -1199,6 +1211,34 @@ void TestUDevBackend::textRules()
         const qlonglong number = SysValue::toNumber(bytes, &ok);
         QCOMPARE(ok, expected.isValid());
         QCOMPARE(number, expected.toLongLong());
+        return;
+    }
+    if (rule == Rule::Probed) {
+        // An ext2 image whose label is then overwritten byte for byte: mke2fs takes its
+        // arguments as text, and ext2 keeps no checksum over the superblock.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString image = dir.filePath(QStringLiteral("ext2.img"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(1024 * 1024));
+        file.close();
+        QProcess mkfs;
+        mkfs.start(QStringLiteral("mke2fs"),
+            { QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"),
+                QStringLiteral("ext2"), image });
+        if (!mkfs.waitForFinished() || mkfs.exitStatus() != QProcess::NormalExit) {
+            QSKIP("mke2fs (e2fsprogs) is not installed");
+        }
+        QCOMPARE(mkfs.exitCode(), 0);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(1024 + 120)); // the superblock's s_volume_name, 16 bytes
+        QCOMPARE(file.write(QByteArray(bytes).leftJustified(16, '\0')), 16);
+        file.close();
+        const ProbedVolume probed = probeVolume(QFile::encodeName(image));
+        QVERIFY(probed.readable);
+        QCOMPARE(probed.type, QStringLiteral("ext2"));
+        QCOMPARE(probed.label, expected.toString());
         return;
     }
     const QString text = rule == Rule::Strict ? SysValue::toStrictText(bytes)
