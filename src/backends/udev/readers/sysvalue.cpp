@@ -103,13 +103,23 @@ QString toStrictText(QByteArrayView value, Ends ends)
     while (value.endsWith('\0')) {
         value.chop(1);
     }
-    if (value.contains('\0')) {
-        return QString();
+    bool ascii = true;
+    for (const char c : value) {
+        if (c == '\0') {
+            return QString();
+        }
+        ascii = ascii && uchar(c) < 0x80;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(value);
-    if (decoder.hasError()) {
-        return QString();
+    QString text;
+    if (ascii) {
+        // What the kernel and udev write nearly always: no decoder needed.
+        text = QString::fromLatin1(value.data(), value.size());
+    } else {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = decoder(value);
+        if (decoder.hasError()) {
+            return QString();
+        }
     }
     if (ends == Ends::Trimmed) {
         text = text.trimmed();
