@@ -48,8 +48,8 @@ enum class Ends {
 };
 
 /// A decimal integer, sign and surrounding blanks allowed, within [@p min, @p max]; @p ok
-/// false (and 0) for anything else. NULs at the end (device-tree values) are dropped; one
-/// inside, as any character that is not ASCII, makes the value binary.
+/// false (and 0) for anything else. NULs at the end (device-tree values) are dropped; a NUL
+/// inside, or any character that is not ASCII, makes the value no number.
 VORLIX_EXPORT qlonglong toNumber(QAnyStringView value, bool *ok = nullptr,
     qlonglong min = std::numeric_limits<qlonglong>::min(),
     qlonglong max = std::numeric_limits<qlonglong>::max());
