@@ -32,12 +32,21 @@ bool writeFile(const QString &path, const QByteArray &content)
         && file.write(content) == content.size();
 }
 
-// udev escapes what a value may not hold as such; NUL is never written, escaped or not.
+void checkText(const QString &text)
+{
+    for (const QChar c : text) {
+        FUZZ_CHECK(c.category() != QChar::Other_Control);
+    }
+}
+
+// udev escapes what a value may not hold as such; NUL is never written, escaped or not, and
+// a decoded value is a name, free of control characters.
 void checkDecoded(const QString &encoded)
 {
     const QString decoded = UDev::Mapping::decodeUdev(encoded);
     FUZZ_CHECK(!decoded.contains(QChar(0)));
     FUZZ_CHECK(decoded.size() <= encoded.size());
+    checkText(decoded);
 }
 
 void checkKeyValues(const QMap<QString, QString> &map)
@@ -65,13 +74,6 @@ void readDatabase(const QByteArray &input)
     FUZZ_CHECK(writeFile(root->filePath(QStringLiteral("run/udev/data/b8:0")), input));
     const UDev::Sysfs sysfs(root->path());
     checkKeyValues(sysfs.udevDatabase(QStringLiteral("b8:0")));
-}
-
-void checkText(const QString &text)
-{
-    for (const QChar c : text) {
-        FUZZ_CHECK(c.category() != QChar::Other_Control);
-    }
 }
 
 void readCpuinfo(const QByteArray &input)

@@ -10,6 +10,9 @@
 #include "interfaces/udevstoragedrive.h"
 #include "interfaces/udevstoragevolume.h"
 #include "readers/blockreader_p.h"
+#include "readers/sysvalue_p.h"
+#include "readers/udevmappings_p.h"
+#include "readers/volumeprobe_p.h"
 #include "udevdevice.h"
 #include "udevmanager.h"
 
@@ -22,6 +25,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <QFile>
 #include <QSignalSpy>
@@ -88,6 +92,16 @@ enum class Change {
 };
 Q_DECLARE_METATYPE(Change)
 
+// Which conversion a row of textRules feeds.
+enum class Rule {
+    Number,
+    Strict,
+    Name,
+    Escaped,
+    Probed,
+};
+Q_DECLARE_METATYPE(Rule)
+
 class TestUDevBackend : public QObject
 {
     Q_OBJECT
@@ -120,6 +134,9 @@ private Q_SLOTS:
     void noProbesThatCouldBlock();
     void garbageAttributes_data();
     void garbageAttributes();
+    void textRules_data();
+    void textRules();
+    void namesAndPropertiesOfAnyBytes();
     void specialFilesNeverBlock();
     void systemRootWithUdevDatabase();
     void applicationNotifications();
@@ -1129,6 +1146,133 @@ void TestUDevBackend::garbageAttributes()
         QVERIFY(!it.value().toString().contains(QChar(0)));
         QVERIFY(it.value().toString().size() <= Sysfs::DefaultCap);
     }
+}
+
+void TestUDevBackend::textRules_data()
+{
+    // The expected value: a number, a string, or nothing (no number, a null string).
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant none;
+    QTest::addRow("number") << Rule::Number << QByteArray(" -4096\n") << QVariant(-4096LL);
+    QTest::addRow("number, device-tree NULs")
+        << Rule::Number << QByteArray("8\0\0", 3) << QVariant(8LL);
+    QTest::addRow("number, NUL then garbage") << Rule::Number << QByteArray("5\0abc", 5) << none;
+    QTest::addRow("number, hex") << Rule::Number << QByteArray("0x10") << none;
+    QTest::addRow("number, not ASCII") << Rule::Number << QByteArray("\xd9\xa1") << none;
+    QTest::addRow("strict") << Rule::Strict << QByteArray(" Caf\xc3\xa9\x1b\n")
+                            << QVariant(QStringLiteral("Caf\u00e9\x1b"));
+    QTest::addRow("strict, empty")
+        << Rule::Strict << QByteArray("") << QVariant(QStringLiteral(""));
+    QTest::addRow("strict, device-tree string")
+        << Rule::Strict << QByteArray("model\0", 6) << QVariant(QStringLiteral("model"));
+    QTest::addRow("strict, binary") << Rule::Strict << QByteArray("\x01\0\x80", 3) << none;
+    QTest::addRow("strict, not UTF-8") << Rule::Strict << QByteArray("\xc3\x28") << none;
+    QTest::addRow("name, Latin-1")
+        << Rule::Name << QByteArray("Sch\xf6n\n") << QVariant(QStringLiteral("Sch\u00f6n"));
+    // A stray byte leaves the UTF-8 around it alone (it made the whole name Latin-1).
+    QTest::addRow("name, UTF-8 and a stray byte") << Rule::Name << QByteArray("Caf\xc3\xa9 \xff")
+                                                  << QVariant(QStringLiteral("Caf\u00e9 \u00ff"));
+    QTest::addRow("name, control characters")
+        << Rule::Name << QByteArray("\x1b[1mA\x7f\x9b B\t") << QVariant(QStringLiteral("[1mA B"));
+    QTest::addRow("name, byte-order mark")
+        << Rule::Name << QByteArray("\xef\xbb\xbfmodel") << QVariant(QStringLiteral("model"));
+    // udev escapes what is not safe as it stands, a label in a legacy code page among it:
+    // it gave U+FFFD and control characters.
+    QTest::addRow("escaped, Latin-1 label")
+        << Rule::Escaped << QByteArray("M\\xe9dia\\x07") << QVariant(QStringLiteral("M\u00e9dia"));
+    QTest::addRow("escaped, UTF-8 label")
+        << Rule::Escaped << QByteArray("M\\xc3\\xa9dia") << QVariant(QStringLiteral("M\u00e9dia"));
+    QTest::addRow("escaped, blanks kept") << Rule::Escaped << QByteArray("\\x20my\\x20data\\x20")
+                                          << QVariant(QStringLiteral(" my data "));
+    QTest::addRow("escaped, no NUL")
+        << Rule::Escaped << QByteArray("a\\x00b") << QVariant(QStringLiteral("a\\x00b"));
+    // libblkid hands on a superblock's label bytes as they are.
+    QTest::addRow("probed, Latin-1 label") << Rule::Probed
+                                           << QByteArray("M\xe9"
+                                                         "dia\x07")
+                                           << QVariant(QStringLiteral("M\u00e9dia"));
+    QTest::addRow("probed, UTF-8 label with blanks") << Rule::Probed
+                                                     << QByteArray(" M\xc3\xa9"
+                                                                   "dia")
+                                                     << QVariant(QStringLiteral(" M\u00e9dia"));
+    QTest::addRow("escaped, no escape") << Rule::Escaped << QByteArray("a\\x-1\\x 1\\x+f")
+                                        << QVariant(QStringLiteral("a\\x-1\\x 1\\x+f"));
+}
+
+void TestUDevBackend::textRules()
+{
+    QFETCH(Rule, rule);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, expected);
+    if (rule == Rule::Number) {
+        bool ok = false;
+        const qlonglong number = SysValue::toNumber(bytes, &ok);
+        QCOMPARE(ok, expected.isValid());
+        QCOMPARE(number, expected.toLongLong());
+        return;
+    }
+    if (rule == Rule::Probed) {
+        // An ext2 image whose label is then overwritten byte for byte: mke2fs takes its
+        // arguments as text, and ext2 keeps no checksum over the superblock.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString image = dir.filePath(QStringLiteral("ext2.img"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(1024 * 1024));
+        file.close();
+        QProcess mkfs;
+        mkfs.start(QStringLiteral("mke2fs"),
+            { QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"),
+                QStringLiteral("ext2"), image });
+        if (!mkfs.waitForFinished() || mkfs.exitStatus() != QProcess::NormalExit) {
+            QSKIP("mke2fs (e2fsprogs) is not installed");
+        }
+        QCOMPARE(mkfs.exitCode(), 0);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(1024 + 120)); // the superblock's s_volume_name, 16 bytes
+        QCOMPARE(file.write(QByteArray(bytes).leftJustified(16, '\0')), 16);
+        file.close();
+        const ProbedVolume probed = probeVolume(QFile::encodeName(image));
+        QVERIFY(probed.readable);
+        QCOMPARE(probed.type, QStringLiteral("ext2"));
+        QCOMPARE(probed.label, expected.toString());
+        return;
+    }
+    const QString text = rule == Rule::Strict ? SysValue::toStrictText(bytes)
+        : rule == Rule::Name                  ? SysValue::toText(bytes)
+                                              : Mapping::decodeUdev(QString::fromUtf8(bytes));
+    QCOMPARE(text.isNull(), !expected.isValid());
+    QCOMPARE(text, expected.toString());
+}
+
+// Bytes no kernel or udev writes reach neither a name nor a property as U+FFFD or control
+// characters.
+void TestUDevBackend::namesAndPropertiesOfAnyBytes()
+{
+    addFromString("P: /devices/virtual/block/sdm\nN: sdm\nE: SUBSYSTEM=block\nE: DEVTYPE=disk\n"
+                  "E: MAJOR=8\nE: MINOR=192\nE: ID_FS_TYPE=vfat\nE: ID_FS_USAGE=filesystem\n"
+                  "E: ID_FS_LABEL_ENC=M\\xe9dia\\x07\nE: ID_MODEL_ENC=Disk\\x1b\nA: dev=8:192\n"
+                  "A: size=64\n");
+    QFile uevent(sysRoot() + QLatin1String("/sys/devices/virtual/block/sdm/uevent"));
+    QVERIFY(uevent.open(QIODevice::Append));
+    uevent.write("ODD=\xff\xfe\nEVEN=x\n");
+    uevent.close();
+    UDevManager manager;
+    drain();
+    std::unique_ptr<QObject> disk(manager.createDevice(udi("sdm")));
+    QVERIFY(disk);
+    QCOMPARE(qobject_cast<UDevDevice *>(disk.get())->product(), QStringLiteral("Disk"));
+    auto volume = interfaceOf<UDevStorageVolume>(manager, udi("sdm"), Type::StorageVolume);
+    QVERIFY(volume);
+    QCOMPARE(volume->label(), QStringLiteral("M\u00e9dia"));
+    auto generic = interfaceOf<Vorlix::Ifaces::GenericInterface>(
+        manager, udi("sdm"), Type::GenericInterface);
+    QVERIFY(generic);
+    QVERIFY(!generic->propertyExists(QStringLiteral("ODD")));
+    QCOMPARE(generic->property(QStringLiteral("EVEN")).toString(), QStringLiteral("x"));
 }
 
 void TestUDevBackend::specialFilesNeverBlock()

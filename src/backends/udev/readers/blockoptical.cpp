@@ -1,6 +1,9 @@
 #include "readers/blockreader_p.h"
 
+#include "readers/sysvalue_p.h"
 #include "readers/udevmappings_p.h"
+
+#include <climits>
 
 #include <utility>
 
@@ -12,20 +15,27 @@ using Type = Vorlix::DeviceInterface::Type;
 QMap<QString, QString> BlockReader::cdromInfo(const QString &name) const
 {
     // The kernel's own table: one "key:\tvalue\tvalue" line per ability, a column per drive.
+    // Each field is a word of its own: one that is not text matches nothing and spoils no
+    // other.
     QMap<QString, QString> result;
-    const QString info
-        = QString::fromUtf8(m_sysfs.readFile(QStringLiteral("/proc/sys/dev/cdrom/info")));
+    const QByteArray info = m_sysfs.readFile(QStringLiteral("/proc/sys/dev/cdrom/info"));
     int column = -1;
-    for (const QString &line : info.split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    for (const QByteArray &line : info.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0) {
             continue;
         }
-        const QString key = line.left(colon).trimmed();
-        const QStringList values = line.mid(colon + 1).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        const QString key = SysValue::toStrictText(line.left(colon));
+        QStringList values;
+        for (const QByteArray &field : line.mid(colon + 1).split('\t')) {
+            if (!field.isEmpty()) {
+                values.append(SysValue::toStrictText(field, SysValue::Ends::Kept));
+            }
+        }
         if (key == QLatin1String("drive name")) {
             column = int(values.indexOf(name));
-        } else if (column >= 0 && column < values.size()) {
+        } else if (column >= 0 && column < values.size() && !key.isNull()
+            && !values.at(column).isNull()) {
             result.insert(key, values.at(column).trimmed());
         }
     }
@@ -75,8 +85,8 @@ void BlockReader::readOptical(const Kernel &k, DeviceData &drive, QList<DeviceDa
         }
     }
     // In multiples of the audio CD rate, as drives are sold.
-    const int speed = info.value(QStringLiteral("drive speed")).toInt();
-    drive.optical.readSpeed = qMax(0, speed);
+    drive.optical.readSpeed
+        = int(SysValue::toNumber(info.value(QStringLiteral("drive speed")), nullptr, 0, INT_MAX));
 
     // udev's probe of the drive says whether a medium is in it; without udev the kernel's
     // size does, apart from the placeholder it gives an empty drive (0x1fffff sectors of
@@ -116,10 +126,10 @@ void BlockReader::readOptical(const Kernel &k, DeviceData &drive, QList<DeviceDa
     const QString state = k.prop("ID_CDROM_MEDIA_STATE");
     d.blank = state == QLatin1String("blank");
     d.appendable = state == QLatin1String("appendable") || d.blank;
-    if (k.prop("ID_CDROM_MEDIA_TRACK_COUNT_AUDIO").toInt() > 0) {
+    if (SysValue::toNumber(k.prop("ID_CDROM_MEDIA_TRACK_COUNT_AUDIO"), nullptr, 0, INT_MAX) > 0) {
         d.content |= Vorlix::OpticalDisc::Audio;
     }
-    if (k.prop("ID_CDROM_MEDIA_TRACK_COUNT_DATA").toInt() > 0
+    if (SysValue::toNumber(k.prop("ID_CDROM_MEDIA_TRACK_COUNT_DATA"), nullptr, 0, INT_MAX) > 0
         || disc.volume.usage == Vorlix::StorageVolume::FileSystem) {
         d.content |= Vorlix::OpticalDisc::Data;
     }

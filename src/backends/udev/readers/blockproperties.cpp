@@ -1,5 +1,6 @@
 #include "readers/blockreader_p.h"
 
+#include "readers/sysvalue_p.h"
 #include "readers/udevmappings_p.h"
 #include "readers/volumeprobe_p.h"
 
@@ -44,9 +45,9 @@ BlockReader::Kernel BlockReader::readKernel(const QString &sysPath, const QStrin
     k.props = m_sysfs.readKeyValues(sysPath + QLatin1String("/uevent"));
     bool okMajor = false;
     bool okMinor = false;
-    k.major = k.props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
-    k.minor = k.props.value(QStringLiteral("MINOR")).toInt(&okMinor);
-    if (!okMajor || !okMinor || k.major < 0 || k.minor < 0) {
+    k.major = int(SysValue::toNumber(k.props.value(QStringLiteral("MAJOR")), &okMajor, 0, INT_MAX));
+    k.minor = int(SysValue::toNumber(k.props.value(QStringLiteral("MINOR")), &okMinor, 0, INT_MAX));
+    if (!okMajor || !okMinor) {
         k.major = 0;
         k.minor = 0;
         if (!parseDeviceNumber(

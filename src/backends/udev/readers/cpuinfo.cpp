@@ -147,8 +147,8 @@ int s390Number(const QByteArray &key)
         return -1;
     }
     bool ok = false;
-    const int n = key.mid(10).trimmed().toInt(&ok);
-    return ok && n >= 0 ? n : -1;
+    const int n = int(SysValue::toNumber(key.mid(10), &ok, 0, INT_MAX));
+    return ok ? n : -1;
 }
 
 QByteArray s390Machine(const QByteArray &value)
@@ -194,8 +194,8 @@ Table::Table(const QByteArray &cpuinfo)
         // package, 0 on most) inside it: only outside a block does "cpu number" open one.
         if (key == "processor" || (key == "cpu number" && current < 0)) {
             bool ok = false;
-            number = value.toInt(&ok);
-            if (!ok || number < 0) {
+            number = int(SysValue::toNumber(value, &ok, 0, INT_MAX));
+            if (!ok) {
                 current = -1;
                 continue;
             }
@@ -327,9 +327,11 @@ QList<int> parseList(const QByteArray &list, int limit)
         const qsizetype dash = part.indexOf('-');
         bool okFirst = false;
         bool okLast = true;
-        const int first = (dash < 0 ? part : part.left(dash)).trimmed().toInt(&okFirst);
-        const int last = dash < 0 ? first : part.mid(dash + 1).trimmed().toInt(&okLast);
-        if (!okFirst || !okLast || first < 0 || last < first) {
+        const int first
+            = int(SysValue::toNumber(dash < 0 ? part : part.left(dash), &okFirst, 0, INT_MAX));
+        const int last
+            = dash < 0 ? first : int(SysValue::toNumber(part.mid(dash + 1), &okLast, 0, INT_MAX));
+        if (!okFirst || !okLast || last < first) {
             continue;
         }
         for (qlonglong n = first; n <= last && numbers.size() < limit; ++n) {
@@ -417,9 +419,9 @@ int ProcessorTable::numberOf(const QString &name)
         return -1;
     }
     bool ok = false;
-    const int n = QStringView(name).mid(3).toInt(&ok);
+    const int n = int(SysValue::toNumber(QStringView(name).mid(3), &ok, 0, INT_MAX));
     // "cpu01" is no CPU device name, and neither is "cpufreq".
-    return ok && n >= 0 && QString::number(n).size() == name.size() - 3 ? n : -1;
+    return ok && QString::number(n).size() == name.size() - 3 ? n : -1;
 }
 
 bool ProcessorTable::isOnline(int number) const

@@ -201,8 +201,10 @@ DeviceData PlatformReader::readUsbDevice(const QString &sysPath) const
     }
     bool okMajor = false;
     bool okMinor = false;
-    const int major = props.value(QStringLiteral("MAJOR")).toInt(&okMajor);
-    const int minor = props.value(QStringLiteral("MINOR")).toInt(&okMinor);
+    const qlonglong major
+        = SysValue::toNumber(props.value(QStringLiteral("MAJOR")), &okMajor, 0, INT_MAX);
+    const qlonglong minor
+        = SysValue::toNumber(props.value(QStringLiteral("MINOR")), &okMinor, 0, INT_MAX);
     if (okMajor && okMinor) {
         addDatabase(props, QStringLiteral("c%1:%2").arg(major).arg(minor));
     }

@@ -1,8 +1,11 @@
 #include "readers/sysfs_p.h"
 
+#include "readers/sysvalue_p.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
+
+#include <climits>
 
 #include <cerrno>
 #include <dirent.h>
@@ -71,34 +74,29 @@ QByteArray Sysfs::readFile(const QString &absolute, qsizetype cap) const
 
 QString Sysfs::readText(const QString &absolute) const
 {
-    QByteArray bytes = readFile(absolute);
-    if (bytes.isNull()) {
-        return QString();
-    }
-    // Device-tree strings end in NUL; any other NUL makes the attribute binary.
-    while (bytes.endsWith('\0')) {
-        bytes.chop(1);
-    }
-    if (bytes.contains('\0')) {
-        return QString();
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return QString();
-    }
-    text = text.trimmed();
-    return text.isNull() ? QStringLiteral("") : text;
+    const QByteArray bytes = readFile(absolute);
+    return bytes.isNull() ? QString() : SysValue::toStrictText(bytes);
 }
 
 qlonglong Sysfs::readNumber(const QString &absolute, bool *ok) const
 {
-    bool valid = false;
-    const qlonglong value = readText(absolute).toLongLong(&valid);
-    if (ok) {
-        *ok = valid;
+    return SysValue::toNumber(readText(absolute), ok);
+}
+
+// The kernel and udev write text: a line holding a NUL or bytes that are not UTF-8 is
+// garbage, not a value holding them. A value keeps its blanks, as udev and the kernel keep
+// them.
+static void insertKeyValue(
+    QMap<QString, QString> &map, const QByteArray &keyBytes, const QByteArray &valueBytes)
+{
+    if (keyBytes.contains('\0') || valueBytes.contains('\0')) {
+        return;
     }
-    return valid ? value : 0;
+    const QString key = SysValue::toStrictText(keyBytes, SysValue::Ends::Kept);
+    const QString value = SysValue::toStrictText(valueBytes, SysValue::Ends::Kept);
+    if (!key.isNull() && !value.isNull()) {
+        map.insert(key, value);
+    }
 }
 
 QMap<QString, QString> Sysfs::readKeyValues(const QString &absolute) const
@@ -107,12 +105,9 @@ QMap<QString, QString> Sysfs::readKeyValues(const QString &absolute) const
     const QByteArray bytes = readFile(absolute);
     for (const QByteArray &line : bytes.split('\n')) {
         const qsizetype equals = line.indexOf('=');
-        // The kernel writes text: a NUL makes the line garbage, not a value holding one.
-        if (equals <= 0 || line.contains('\0')) {
-            continue;
+        if (equals > 0) {
+            insertKeyValue(result, line.left(equals), line.mid(equals + 1));
         }
-        result.insert(
-            QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
     }
     return result;
 }
@@ -227,13 +222,12 @@ QMap<QString, QString> Sysfs::udevDatabase(const QString &id) const
     QMap<QString, QString> result;
     const QByteArray bytes = readFile(QStringLiteral("/run/udev/data/") + id);
     for (const QByteArray &line : bytes.split('\n')) {
-        if (!line.startsWith("E:") || line.contains('\0')) {
+        if (!line.startsWith("E:")) {
             continue;
         }
         const qsizetype equals = line.indexOf('=');
         if (equals > 2) {
-            result.insert(QString::fromUtf8(line.mid(2, equals - 2)),
-                QString::fromUtf8(line.mid(equals + 1)));
+            insertKeyValue(result, line.mid(2, equals - 2), line.mid(equals + 1));
         }
     }
     return result;
@@ -267,13 +261,13 @@ bool parseDeviceNumber(const QString &text, int *major, int *minor)
     }
     bool okMajor = false;
     bool okMinor = false;
-    const int ma = text.left(colon).toInt(&okMajor);
-    const int mi = text.mid(colon + 1).toInt(&okMinor);
-    if (!okMajor || !okMinor || ma < 0 || mi < 0) {
+    const qlonglong ma = SysValue::toNumber(QStringView(text).left(colon), &okMajor, 0, INT_MAX);
+    const qlonglong mi = SysValue::toNumber(QStringView(text).mid(colon + 1), &okMinor, 0, INT_MAX);
+    if (!okMajor || !okMinor) {
         return false;
     }
-    *major = ma;
-    *minor = mi;
+    *major = int(ma);
+    *minor = int(mi);
     return true;
 }
 }

@@ -47,12 +47,15 @@ public:
     /// The file's bytes, or a null array when it is no readable regular file of at most
     /// @p cap bytes.
     QByteArray readFile(const QString &absolute, qsizetype cap = DefaultCap) const;
-    /// The file as text without surrounding white space, or a null string. Text that is
-    /// not UTF-8 or holds NUL bytes (a binary attribute) reads as null as well.
+    /// The file as text without surrounding white space (SysValue::toStrictText), or a null
+    /// string. Text that is not UTF-8 or holds NUL bytes (a binary attribute) reads as null
+    /// as well.
     QString readText(const QString &absolute) const;
-    /// The file as a decimal number of 64 bits; 0 with @p ok false for anything else.
+    /// The file as a decimal number of 64 bits (SysValue::toNumber of readText()); 0 with
+    /// @p ok false for anything else.
     qlonglong readNumber(const QString &absolute, bool *ok = nullptr) const;
-    /// KEY=VALUE lines of a file (uevent) as a map; malformed lines are skipped.
+    /// KEY=VALUE lines of a file (uevent) as a map, values with their blanks; malformed
+    /// lines and lines that are not text (SysValue::toStrictText) are skipped.
     QMap<QString, QString> readKeyValues(const QString &absolute) const;
 
     bool exists(const QString &absolute) const;
@@ -68,8 +71,9 @@ public:
     /// when a link leaves the root or loops.
     QString resolve(const QString &absolute) const;
 
-    /// The udev database entry ("E:" lines) of a device, empty when udev has none. @p id is
-    /// the database key: "b8:0" for a block device, "c189:1", "+power_supply:BAT0", ...
+    /// The udev database entry ("E:" lines, read as readKeyValues() reads its lines) of a
+    /// device, empty when udev has none. @p id is the database key: "b8:0" for a block
+    /// device, "c189:1", "+power_supply:BAT0", ...
     QMap<QString, QString> udevDatabase(const QString &id) const;
 
     /// Adds the attributes of a device directory (regular files that hold text) to @p map

@@ -1,6 +1,7 @@
 #include "readers/udevmappings_p.h"
 
 #include "readers/lookup_p.h"
+#include "readers/sysvalue_p.h"
 
 #include <QRegularExpression>
 
@@ -190,27 +191,39 @@ QUrl shareUrl(const QString &fsType, const QString &source)
     return url;
 }
 
+static int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
+        return (c | 0x20) - 'a' + 10;
+    }
+    return -1;
+}
+
 QString decodeUdev(const QString &text)
 {
     const QByteArray in = text.toUtf8();
     QByteArray bytes;
     bytes.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
+        // udev writes exactly two hex digits; "\x-1" or "\x 1" is no escape.
         if (in.at(i) == '\\' && i + 3 < in.size() && in.at(i + 1) == 'x') {
-            bool ok = false;
-            const int value = in.mid(i + 2, 2).toInt(&ok, 16);
-            if (ok && value != 0) {
-                bytes.append(char(value));
+            const int high = hexDigit(in.at(i + 2));
+            const int low = hexDigit(in.at(i + 3));
+            if (high >= 0 && low >= 0 && (high | low) != 0) {
+                bytes.append(char(high * 16 + low));
                 i += 3;
                 continue;
             }
         }
-        // udev never writes a NUL, escaped or not: one read from elsewhere is dropped.
-        if (in.at(i) != '\0') {
-            bytes.append(in.at(i));
-        }
+        bytes.append(in.at(i));
     }
-    return QString::fromUtf8(bytes);
+    // What udev escapes is what is not safe as it stands: bytes that are not UTF-8 (a label
+    // in a legacy code page), control characters, blanks. The bytes are a name: blanks stay,
+    // and control characters, a NUL among them, never reach a label.
+    return SysValue::toText(bytes, SysValue::Ends::Kept);
 }
 
 bool isMemoryDisk(const QString &name)

@@ -45,7 +45,8 @@ VORLIX_EXPORT Vorlix::StorageVolume::UsageType volumeUsage(const QString &usage)
 VORLIX_EXPORT Vorlix::NetworkShare::ShareType shareType(const QString &fsType);
 /// The address of a share from the source of its mount; invalid when it names none.
 VORLIX_EXPORT QUrl shareUrl(const QString &fsType, const QString &source);
-/// Undoes the \xNN escapes of udev's *_ENC values.
+/// Undoes the \xNN escapes of udev's *_ENC values: the bytes are a name (SysValue::toText),
+/// with its blanks kept.
 VORLIX_EXPORT QString decodeUdev(const QString &text);
 /// RAM and compressed-RAM disks, never listed unless asked for.
 VORLIX_EXPORT bool isMemoryDisk(const QString &name);

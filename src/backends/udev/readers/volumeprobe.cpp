@@ -1,5 +1,7 @@
 #include "readers/volumeprobe_p.h"
 
+#include "readers/sysvalue_p.h"
+
 #include <blkid/blkid.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +9,21 @@
 
 namespace Vorlix::Backends::UDev
 {
-static QString lookup(blkid_probe probe, const char *name)
+static QByteArrayView lookup(blkid_probe probe, const char *name)
 {
     const char *value = nullptr;
     if (blkid_probe_lookup_value(probe, name, &value, nullptr) == 0 && value) {
-        return QString::fromUtf8(value);
+        return QByteArrayView(value);
     }
-    return QString();
+    return QByteArrayView();
+}
+
+// libblkid's words and identifiers are ASCII; a label is the superblock's bytes, which may be
+// in a legacy code page. Both as they stand: libblkid has trimmed what pads them.
+static QString word(blkid_probe probe, const char *name)
+{
+    const QByteArrayView value = lookup(probe, name);
+    return value.isNull() ? QString() : SysValue::toStrictText(value, SysValue::Ends::Kept);
 }
 
 ProbedVolume probeVolume(const QByteArray &path)
@@ -45,11 +55,12 @@ ProbedVolume probeVolume(const QByteArray &path)
     const int rc = blkid_do_safeprobe(probe);
     if (rc == 0 || rc == 1) {
         result.readable = true;
-        result.type = lookup(probe, "TYPE");
-        result.usage = lookup(probe, "USAGE");
-        result.label = lookup(probe, "LABEL");
-        result.uuid = lookup(probe, "UUID");
-        result.partitionTable = lookup(probe, "PTTYPE");
+        result.type = word(probe, "TYPE");
+        result.usage = word(probe, "USAGE");
+        const QByteArrayView label = lookup(probe, "LABEL");
+        result.label = label.isNull() ? QString() : SysValue::toText(label, SysValue::Ends::Kept);
+        result.uuid = word(probe, "UUID");
+        result.partitionTable = word(probe, "PTTYPE");
     }
     blkid_free_probe(probe);
     ::close(fd);

@@ -9,6 +9,8 @@
 // version without notice, or even be removed.
 //
 
+#include <Vorlix/vorlix_export.h>
+
 #include <QString>
 
 namespace Vorlix
@@ -31,7 +33,7 @@ struct ProbedVolume
 };
 
 /// Probes the file @p path (a block device node or a regular file, never anything else).
-ProbedVolume probeVolume(const QByteArray &path);
+VORLIX_EXPORT ProbedVolume probeVolume(const QByteArray &path);
 }
 }
 }
