@@ -94,7 +94,8 @@ static void insertKeyValue(
     }
     const QString key = SysValue::toStrictText(keyBytes, SysValue::Ends::Kept);
     const QString value = SysValue::toStrictText(valueBytes, SysValue::Ends::Kept);
-    if (!key.isNull() && !value.isNull()) {
+    // A key of a byte-order mark alone decodes to nothing: no name, no property.
+    if (!key.isEmpty() && !value.isNull()) {
         map.insert(key, value);
     }
 }
