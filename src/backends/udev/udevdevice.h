@@ -53,7 +53,7 @@ private:
 
 /**
  * A device of the live backend. Every object handed out for one UDI shares its record,
- * which the manager keeps up to date; interface objects are children of this object.
+ * which the store keeps up to date; interface objects are children of this object.
  */
 class VORLIX_EXPORT UDevDevice : public Vorlix::Ifaces::Device
 {

@@ -5,29 +5,21 @@
 #include "readers/mounttable_p.h"
 #include "readers/sharereader_p.h"
 #include "readers/sysfs_p.h"
-#include "readers/udevmappings_p.h"
-#include "store/devicelist_p.h"
-#include "store/devicesource_p.h"
 #include "store/eventdispatch_p.h"
-#include "store/mountoverlay_p.h"
 #include "store/platformsources_p.h"
+#include "store/recordstore_p.h"
 #include "udevdevice.h"
 #include "udisks/storageactions_p.h"
 
-#include <Vorlix/genericinterface.h>
-
 #include <QPointer>
-#include <QSet>
 
-#include <algorithm>
 #include <memory>
-#include <utility>
 
 namespace Vorlix::Backends::UDev
 {
 using Type = Vorlix::DeviceInterface::Type;
 
-class UDevManager::Private : public DeviceStore
+class UDevManager::Private
 {
 public:
     Private(UDevManager *q, const Options &options);
@@ -40,73 +32,57 @@ public:
     void resync();
     /// Listens to the monitors once the thread can deliver their events.
     void startWatching();
-    void refreshMounts();
+    /// The shares the mount table lists, to the store.
     void refreshShares();
-
-    // DeviceStore
-    void replaceGroup(const QString &group, const QList<DeviceData> &devices) override;
-    void removeGroup(const QString &group) override;
-    bool hasGroup(const QString &group) const override { return list.hasGroup(group); }
-    void removeDevice(const QString &udi) override;
-    RecordPointer record(const QString &udi) const override { return list.record(udi); }
-    const Sysfs &sysfs() const override { return m_sysfs; }
-    const Options &options() const override { return m_options; }
-    QString udiPrefix() const override { return prefix; }
-    QString computerUdi() const override { return m_computerUdi; }
-    QString nearestDevice(const QString &sysPath) const override;
-    void holdAnnouncements() override { ++holds; }
-    void releaseAnnouncements() override;
-
-    /// @p udi changed: told once the announcements are released.
-    void noteChanged(const QString &udi);
-
-    /// Adds the device, or brings the existing one up to date, announcing what changed.
-    /// @p fromSysfs: @p base was read afresh, not taken from the record to apply mounts to.
-    void store(const DeviceData &base, const QString &group, bool fromSysfs = true);
-    void remove(const QString &udi);
-    void indexMounts();
-    void indexSpreadFileSystems();
+    PowerSupplyMonitor *powerSupplies() const;
 
     UDevManager *q;
-    Options m_options;
-    Sysfs m_sysfs;
-    QString prefix = QStringLiteral(VORLIX_UDEV_UDI_PREFIX);
-    QString m_computerUdi = prefix + QLatin1String("/computer");
+    /// Declared before the store, whose removals abandon their requests.
+    std::unique_ptr<StorageActions> actions;
+    /// Declared before what points to it (the sources, the services' Sysfs).
+    RecordStore store;
     std::vector<std::unique_ptr<DeviceSource>> sources;
     std::unique_ptr<UEventMonitor> monitor;
     std::unique_ptr<MountWatcher> mounts;
-    std::unique_ptr<StorageActions> actions;
     /// What the devices handed out are given; declared after what it names, so gone first.
     std::unique_ptr<DeviceServices> services;
-    PowerSupplyMonitor *powerSupplies() const;
-
-    /// The devices listed, in read order.
-    DeviceList list;
-    /// While the machine is read again: every device stored meanwhile.
-    QSet<QString> *seen = nullptr;
     bool draining = false;
-    /// Announcements are held while the manager is being built: nobody listens yet, and
-    /// what happened meanwhile is simply the state it starts with.
-    bool silent = true;
-
-    MountOverlay overlay;
-    /// The devices changed while announcements are held, in the order they changed.
-    QStringList changed;
-    QSet<QString> changedSet;
-    int holds = 0;
 };
+
+// An action's answer may come once the manager is gone: both services check.
+static StorageServices storageServices(UDevManager *manager)
+{
+    const QPointer<UDevManager> self(manager);
+    StorageServices storage;
+    storage.isLive = [self] { return self && !self->eventSource().isEmpty(); };
+    storage.refreshMountTable = [self] {
+        if (self) {
+            self->refreshMountTable();
+        }
+    };
+    return storage;
+}
 
 UDevManager::Private::Private(UDevManager *q, const Options &options)
     : q(q)
-    , m_options(options)
-    , m_sysfs(options.systemRoot)
+    , actions(createStorageActions(storageServices(q)))
+    , store(options, [this](DeviceRecord *record) {
+        if (actions) {
+            actions->abandon(record);
+        }
+    })
 {
+    QObject::connect(&store, &RecordStore::deviceAdded, q, &UDevManager::deviceAdded);
+    QObject::connect(&store, &RecordStore::deviceRemoved, q, &UDevManager::deviceRemoved);
+    QObject::connect(
+        &store, &RecordStore::devicePropertiesChanged, q, &UDevManager::devicePropertiesChanged);
 }
 
 void UDevManager::Private::enumerate()
 {
-    sources = createDeviceSources(this);
-    const bool live = m_sysfs.root().isEmpty();
+    sources = createDeviceSources(&store);
+    const Sysfs &sysfs = store.sysfs();
+    const bool live = sysfs.root().isEmpty();
     // The monitor listens before anything is read, so the event of a device that changes
     // while we read it waits for us afterwards, and nothing is missed.
     if (live) {
@@ -117,30 +93,24 @@ void UDevManager::Private::enumerate()
         monitor = std::make_unique<UEventMonitor>(subsystems);
     }
     QString table = QStringLiteral("/proc/self/mountinfo");
-    if (!m_sysfs.isRegularFile(table) && m_sysfs.isRegularFile(QStringLiteral("/proc/mounts"))) {
+    if (!sysfs.isRegularFile(table) && sysfs.isRegularFile(QStringLiteral("/proc/mounts"))) {
         table = QStringLiteral("/proc/mounts");
     }
-    mounts = std::make_unique<MountWatcher>(m_sysfs.path(table), live);
+    mounts = std::make_unique<MountWatcher>(sysfs.path(table), live);
+    store.setMountEntries(mounts->entries());
     QObject::connect(mounts.get(), &MountWatcher::changed, q, [this] {
-        holdAnnouncements();
-        refreshMounts();
+        store.holdAnnouncements();
+        store.setMountEntries(mounts->entries());
+        store.refreshMounts();
         refreshShares();
-        releaseAnnouncements();
+        store.releaseAnnouncements();
     });
 
-    if (m_options.aboutToEnumerate) {
-        m_options.aboutToEnumerate();
+    if (store.options().aboutToEnumerate) {
+        store.options().aboutToEnumerate();
     }
     mounts->refresh();
-    store(readComputer(m_sysfs, m_computerUdi), QString());
-    indexMounts();
-    for (const auto &source : sources) {
-        source->enumerate();
-    }
-    indexSpreadFileSystems();
-    if (overlay.hasSpread()) {
-        refreshMounts();
-    }
+    store.enumerate(readComputer(sysfs, store.computerUdi()), sources, false);
     refreshShares();
 
     if (monitor && monitor->isValid()) {
@@ -149,7 +119,7 @@ void UDevManager::Private::enumerate()
         drain();
         QObject::connect(monitor.get(), &UEventMonitor::readable, q, [this] { drain(); });
     }
-    silent = false;
+    store.startAnnouncing();
     startWatching();
 }
 
@@ -170,7 +140,7 @@ void UDevManager::Private::drain()
         return;
     }
     draining = true;
-    holdAnnouncements();
+    store.holdAnnouncements();
     const UEventMonitor::Pending pending = monitor->takePending();
     if (pending.lost) {
         resync();
@@ -178,284 +148,28 @@ void UDevManager::Private::drain()
         dispatchEvents(sources, pending.events);
     }
     draining = false;
-    releaseAnnouncements();
-}
-
-void UDevManager::Private::noteChanged(const QString &udi)
-{
-    if (silent || !list.contains(udi) || changedSet.contains(udi)) {
-        return;
-    }
-    changedSet.insert(udi);
-    changed.append(udi);
-    if (holds == 0) {
-        holdAnnouncements();
-        releaseAnnouncements();
-    }
-}
-
-void UDevManager::Private::releaseAnnouncements()
-{
-    if (--holds > 0) {
-        return;
-    }
-    // Taken first: a slot may change the list again, and its changes are told after.
-    while (!changed.isEmpty()) {
-        const QStringList udis = std::exchange(changed, QStringList());
-        changedSet.clear();
-        for (const QString &udi : udis) {
-            if (list.contains(udi)) {
-                Q_EMIT q->devicePropertiesChanged(udi);
-            }
-        }
-    }
+    store.releaseAnnouncements();
 }
 
 void UDevManager::Private::resync()
 {
-    QSet<QString> found;
-    found.reserve(list.records().size());
-    seen = &found;
-    store(readComputer(m_sysfs, m_computerUdi), QString());
-    indexMounts();
-    for (const auto &source : sources) {
-        source->enumerate();
-    }
-    seen = nullptr;
-    // What was not read again is gone, children before their parents. Shares follow the
-    // mount table below.
-    const QString sharePrefix = prefix + QLatin1String("/share");
-    const QStringList known = list.order();
-    for (auto it = known.crbegin(); it != known.crend(); ++it) {
-        if (!found.contains(*it) && !it->startsWith(sharePrefix)) {
-            removeDevice(*it);
-        }
-    }
-    indexSpreadFileSystems();
-    if (overlay.hasSpread()) {
-        refreshMounts();
-    }
+    store.enumerate(readComputer(store.sysfs(), store.computerUdi()), sources, true);
     refreshShares();
-}
-
-void UDevManager::Private::replaceGroup(const QString &group, const QList<DeviceData> &devices)
-{
-    QStringList fresh;
-    fresh.reserve(devices.size());
-    for (const DeviceData &device : devices) {
-        fresh.append(device.udi);
-    }
-    const QStringList old = list.group(group);
-    const QSet<QString> kept(fresh.cbegin(), fresh.cend());
-    for (auto it = old.crbegin(); it != old.crend(); ++it) {
-        if (!kept.contains(*it)) {
-            removeDevice(*it);
-        }
-    }
-    if (fresh.isEmpty()) {
-        list.dropGroup(group);
-        return;
-    }
-    list.setGroup(group, fresh);
-    for (const DeviceData &device : devices) {
-        store(device, group);
-    }
-}
-
-void UDevManager::Private::removeGroup(const QString &group)
-{
-    const QStringList old = list.takeGroup(group);
-    for (auto it = old.crbegin(); it != old.crend(); ++it) {
-        removeDevice(*it);
-    }
-}
-
-void UDevManager::Private::removeDevice(const QString &udi)
-{
-    if (!list.contains(udi)) {
-        return;
-    }
-    // Latest read first, as the kernel takes them away.
-    const QStringList below = list.childrenLatestFirst(udi);
-    for (const QString &child : below) {
-        removeDevice(child);
-    }
-    remove(udi);
-}
-
-void UDevManager::Private::remove(const QString &udi)
-{
-    const RecordPointer record = list.take(udi);
-    if (!record) {
-        return;
-    }
-    if (changedSet.remove(udi)) {
-        changed.removeOne(udi);
-    }
-    if (!silent) {
-        // A request that is running gets its answer while its device's objects still
-        // relay it.
-        if (actions) {
-            actions->abandon(record.get());
-        }
-        Q_EMIT q->deviceRemoved(udi);
-    }
-}
-
-QString UDevManager::Private::nearestDevice(const QString &sysPath) const
-{
-    const QString above = list.nearestAbove(sysPath);
-    return above.isNull() ? m_computerUdi : above;
-}
-
-void UDevManager::Private::indexMounts()
-{
-    overlay.index(mounts->entries(), m_sysfs);
-}
-
-void UDevManager::Private::indexSpreadFileSystems()
-{
-    // A file system spread over several devices is mounted from one of them, named by the
-    // source; the UUID it shares with the others stands for all.
-    static const QStringList spread = { QStringLiteral("btrfs"), QStringLiteral("bcachefs") };
-    QHash<QString, QString> uuidByNode;
-    for (const RecordPointer &record : list.records()) {
-        const DeviceData &base = record->base;
-        if (!base.volume.uuid.isEmpty() && spread.contains(base.volume.fsType)) {
-            uuidByNode.insert(base.block.node, base.volume.uuid);
-        }
-    }
-    overlay.indexSpread(mounts->entries(), uuidByNode);
-}
-
-void UDevManager::Private::refreshMounts()
-{
-    indexMounts();
-    indexSpreadFileSystems();
-    const QStringList udis = list.order();
-    for (const QString &udi : udis) {
-        const RecordPointer record = list.record(udi);
-        if (record && record->base.offers(Type::Block)) {
-            store(record->base, list.groupOf(udi), false);
-        }
-    }
 }
 
 void UDevManager::Private::refreshShares()
 {
-    const QString sharePrefix = prefix + QLatin1String("/share");
-    const QList<DeviceData> shares = readShares(mounts->entries(), sharePrefix, m_computerUdi);
-    QSet<QString> listed;
-    listed.reserve(shares.size());
-    for (const DeviceData &share : shares) {
-        listed.insert(share.udi);
-    }
-    const QStringList udis = list.order();
-    for (const QString &udi : udis) {
-        if (udi.startsWith(sharePrefix) && !listed.contains(udi)) {
-            remove(udi);
-        }
-    }
-    for (const DeviceData &share : shares) {
-        store(share, QString());
-    }
+    store.replaceShares(readShares(mounts->entries(), store.sharePrefix(), store.computerUdi()));
 }
 
-// What a change of one property map to the next is, key by key.
-static QMap<QString, int> compare(
-    const QMap<QString, QVariant> &before, const QMap<QString, QVariant> &after)
+PowerSupplyMonitor *UDevManager::Private::powerSupplies() const
 {
-    QMap<QString, int> changes;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const auto other = after.constFind(it.key());
-        if (other == after.cend()) {
-            changes.insert(it.key(), Vorlix::GenericInterface::PropertyRemoved);
-        } else if (other.value() != it.value()) {
-            changes.insert(it.key(), Vorlix::GenericInterface::PropertyModified);
+    for (const auto &source : sources) {
+        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
+            return power->monitor();
         }
     }
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key())) {
-            changes.insert(it.key(), Vorlix::GenericInterface::PropertyAdded);
-        }
-    }
-    return changes;
-}
-
-// The drive's times as the backend saw it come, and its media come and go.
-static void keepTimes(DriveData &drive, const DriveData *before)
-{
-    if (before) {
-        drive.detected = before->detected;
-        if (drive.hasMedium && before->hasMedium) {
-            drive.mediaDetected = before->mediaDetected;
-        }
-    }
-    const bool newMedium = drive.hasMedium && !drive.mediaDetected.isValid();
-    if (!drive.detected.isValid() || newMedium) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        drive.detected = drive.detected.isValid() ? drive.detected : now;
-        drive.mediaDetected = newMedium ? now : drive.mediaDetected;
-    }
-}
-
-void UDevManager::Private::store(const DeviceData &base, const QString &group, bool fromSysfs)
-{
-    if (seen) {
-        seen->insert(base.udi);
-    }
-    DeviceData data = overlay.apply(base, mounts->entries());
-    RecordPointer record = list.record(base.udi);
-    // A tree read from elsewhere tells nothing of when its drives came: a record of it is
-    // the same whenever it is made.
-    if (data.offers(Type::StorageDrive) && m_sysfs.root().isEmpty()) {
-        keepTimes(data.drive, record ? &record->data.drive : nullptr);
-    }
-    if (!record) {
-        record = RecordPointer::create(data);
-        record->base = base;
-        list.insert(record, group);
-        if (!silent) {
-            Q_EMIT q->deviceAdded(base.udi);
-        }
-        return;
-    }
-    if (!fromSysfs) {
-        // Only the mount table changed: the properties read last still stand.
-        data.properties = record->data.properties;
-    } else if (record->attributesLoaded) {
-        m_sysfs.addAttributes(data.sysPath, data.properties);
-    }
-    const bool wasMounted = record->data.isMounted();
-    if (data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi) {
-        list.dropAnswers();
-    }
-    if (data.parentUdi != record->data.parentUdi) {
-        list.reparent(base.udi, record->data.parentUdi, data.parentUdi);
-    }
-    const QMap<QString, int> changes
-        = fromSysfs ? compare(record->data.properties, data.properties) : QMap<QString, int>();
-    const unsigned batteryChanges = PowerSupply::changes(record->data.battery, data.battery);
-    // What the properties do not show: the mount table's part, and where the device sits.
-    const bool changedElse = record->data.access.mountPoints != data.access.mountPoints
-        || data.interfaces != record->data.interfaces || data.parentUdi != record->data.parentUdi;
-    record->base = base;
-    record->data = data;
-    if (silent) {
-        return;
-    }
-    if (!changes.isEmpty()) {
-        Q_EMIT record->propertyChanged(changes);
-    }
-    if (wasMounted != data.isMounted()) {
-        Q_EMIT record->accessibilityChanged(data.isMounted(), data.udi);
-    }
-    if (batteryChanges != 0) {
-        Q_EMIT record->batteryChanged(batteryChanges);
-    }
-    if (!changes.isEmpty() || changedElse || batteryChanges != 0) {
-        noteChanged(data.udi);
-    }
+    return nullptr;
 }
 
 UDevManager::UDevManager(QObject *parent)
@@ -467,18 +181,8 @@ UDevManager::UDevManager(const Options &options, QObject *parent)
     : Vorlix::Ifaces::DeviceManager(parent)
     , d(new Private(this, options))
 {
-    // An action's answer may come once the manager is gone: both calls check.
-    const QPointer<UDevManager> self(this);
-    StorageServices storage;
-    storage.isLive = [self] { return self && !self->eventSource().isEmpty(); };
-    storage.refreshMountTable = [self] {
-        if (self) {
-            self->refreshMountTable();
-        }
-    };
-    d->actions.reset(createStorageActions(storage));
     d->enumerate();
-    d->services = std::make_unique<DeviceServices>(d->m_sysfs);
+    d->services = std::make_unique<DeviceServices>(d->store.sysfs());
     d->services->actions = d->actions.get();
     if (PowerSupplyMonitor *monitor = d->powerSupplies()) {
         // The services go before the sources: the monitor outlives every call.
@@ -496,7 +200,7 @@ UDevManager::~UDevManager() = default;
 
 QString UDevManager::udiPrefix() const
 {
-    return d->prefix;
+    return d->store.udiPrefix();
 }
 
 QSet<Vorlix::DeviceInterface::Type> UDevManager::supportedInterfaces() const
@@ -513,7 +217,7 @@ QStringList UDevManager::allDevices()
 {
     d->startWatching();
     d->drain();
-    return d->list.order();
+    return d->store.order();
 }
 
 QStringList UDevManager::devicesFromQuery(
@@ -522,15 +226,15 @@ QStringList UDevManager::devicesFromQuery(
     d->startWatching();
     d->drain();
     if (parentUdi.isEmpty() && type == Type::Unknown) {
-        return d->list.order();
+        return d->store.order();
     }
-    return d->list.answer(parentUdi, type);
+    return d->store.answer(parentUdi, type);
 }
 
 QObject *UDevManager::createDevice(const QString &udi)
 {
     d->startWatching();
-    const RecordPointer record = d->list.record(udi);
+    const RecordPointer record = d->store.record(udi);
     if (!record) {
         return nullptr;
     }
@@ -539,22 +243,12 @@ QObject *UDevManager::createDevice(const QString &udi)
 
 RecordPointer UDevManager::record(const QString &udi) const
 {
-    return d->list.record(udi);
+    return d->store.record(udi);
 }
 
 const Sysfs &UDevManager::sysfs() const
 {
-    return d->m_sysfs;
-}
-
-PowerSupplyMonitor *UDevManager::Private::powerSupplies() const
-{
-    for (const auto &source : sources) {
-        if (auto *power = qobject_cast<PowerSupplySource *>(source.get())) {
-            return power->monitor();
-        }
-    }
-    return nullptr;
+    return d->store.sysfs();
 }
 
 QString UDevManager::eventSource() const

@@ -27,7 +27,7 @@ namespace UDev
 /**
  * The devices a manager lists: their records in read order, with the indexes that keep
  * every change as cheap whatever the number of devices, and the answers to the queries
- * asked since the list last changed. It announces nothing; the manager does.
+ * asked since the list last changed. It announces nothing; its RecordStore does.
  */
 class DeviceList
 {

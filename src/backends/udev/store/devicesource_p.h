@@ -27,7 +27,7 @@ class Sysfs;
 struct UEvent;
 
 /**
- * The manager's device list as a source sees it. Devices are stored in groups, one per
+ * The device store (RecordStore) as a source sees it. Devices are stored in groups, one per
  * kernel device they are read from (a disk with its partitions and disc, a battery), so
  * that a source re-reads a kernel device and hands over all it found in one go; the store
  * works out what appeared, changed and went, and announces it.
