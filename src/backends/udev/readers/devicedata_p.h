@@ -51,7 +51,7 @@ struct DriveData
     /// A disk of some size, a disc in an optical drive.
     bool hasMedium = false;
     /// When the backend first saw the drive, and the medium in it (invalid for none, and
-    /// for the drives of a tree below another root); the manager keeps them across readings.
+    /// for the drives of a tree below another root); the store keeps them across readings.
     QDateTime detected;
     QDateTime mediaDetected;
 };
@@ -110,7 +110,7 @@ struct ShareData
 
 /**
  * Everything the backend knows of one device, as read at one moment. A reader fills it
- * from sysfs, udev and the mount table; the manager compares a fresh copy with the one
+ * from sysfs, udev and the mount table; the store compares a fresh copy with the one
  * it holds to know what to announce.
  */
 struct DeviceData
